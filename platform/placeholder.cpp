@@ -1,0 +1,1 @@
+// Removed once the platform layer has a source of its own.

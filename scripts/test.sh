@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the project and runs every test and check. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake --preset dev >/dev/null
+cmake --build --preset dev
+ctest --preset dev
+
+# Further checks (sanitizers, fuzzing, lint, packaging), each a script of its own.
+for check in scripts/checks/*.sh; do
+    [ -e "$check" ] || continue
+    echo "== $(basename "$check")"
+    "$check"
+done
+echo "All tests passed."

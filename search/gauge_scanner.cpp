@@ -1,0 +1,54 @@
+#include "gauge_scanner.h"
+
+#include <cstring>
+
+namespace vellicor {
+
+namespace {
+
+const char* find(const char* from, const char* end, char byte)
+{
+    return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(end - from)));
+}
+
+} // namespace
+
+std::string scanGauges(std::string_view content)
+{
+    if (content.size() > maxScanLength) {
+        content = content.substr(0, maxScanLength);
+    }
+    std::string result;
+    const char* const begin = content.data();
+    const char* const end = begin + content.size();
+    const char* p = begin;
+    while (p < end) {
+        p = find(p, end, 'g');
+        if (p == nullptr) {
+            break;
+        }
+        // An entry needs its "=" seven bytes after the "g"; none fits any more.
+        if (end - p <= 7) {
+            break;
+        }
+        if (std::memcmp(p + 1, "auge", 4) != 0 || p[7] != '=') {
+            // The six bytes after a "g" that starts no entry never start one themselves.
+            p += 7;
+            continue;
+        }
+        const char* const name = p + 8;
+        const char* const comma = find(name, end, ',');
+        result.push_back(' ');
+        if (comma == nullptr) {
+            result.append(name, end);
+            result.push_back(',');
+            break;
+        }
+        result.append(name, comma);
+        result.push_back(',');
+        p = comma + 1;
+    }
+    return result;
+}
+
+} // namespace vellicor

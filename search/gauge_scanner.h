@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vellicor {
+
+// The highest byte position a scan can name; longer input is scanned only this far.
+inline constexpr std::size_t maxScanLength = 32767;
+
+// Finds every gauge entry ("gauge", two free bytes, "=") in a panel file's bytes and
+// returns the result text: for each entry, a space, the name up to the next comma, and
+// a comma. A name that runs to the end of the bytes still gets its comma.
+//   "gauge00=abc, 10, 20\r\ngauge01=de f,1,1"  ->  " abc, de f,"
+// A "g" that starts no entry sends the scan seven bytes on, so "bkg\r\ngauge00=abc,"
+// yields nothing. Bytes are compared exactly; nothing is decoded. Only the first
+// maxScanLength bytes of the input are looked at.
+[[nodiscard]] std::string scanGauges(std::string_view content);
+
+} // namespace vellicor

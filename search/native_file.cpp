@@ -1,0 +1,253 @@
+#include "native_file.h"
+
+#include <random>
+#include <string>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+
+namespace vellicor {
+
+namespace {
+
+class FileErrorCategory : public std::error_category {
+public:
+    [[nodiscard]] const char* name() const noexcept override { return "vellicor.file"; }
+    [[nodiscard]] std::string message(int code) const override
+    {
+        switch (static_cast<FileError>(code)) {
+        case FileError::notRegularFile:
+            return "Not a regular file";
+        }
+        return "Unknown error";
+    }
+};
+
+std::error_code lastError()
+{
+    return {errno, std::generic_category()};
+}
+
+#ifdef _WIN32
+int openForReading(const std::filesystem::path& path)
+{
+    return ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+int openFresh(const std::filesystem::path& path)
+{
+    return ::_wopen(path.c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+}
+int closeHandle(int handle)
+{
+    return ::_close(handle);
+}
+long long readSome(int handle, char* buffer, std::size_t size)
+{
+    return ::_read(handle, buffer, static_cast<unsigned>(size));
+}
+long long writeSome(int handle, const char* buffer, std::size_t size)
+{
+    return ::_write(handle, buffer, static_cast<unsigned>(size));
+}
+bool isRegular(int handle, std::error_code& error)
+{
+    struct _stat64 info {};
+    if (::_fstat64(handle, &info) != 0) {
+        error = lastError();
+        return false;
+    }
+    return (info.st_mode & _S_IFMT) == _S_IFREG;
+}
+#else
+int openForReading(const std::filesystem::path& path)
+{
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+int openFresh(const std::filesystem::path& path)
+{
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+}
+int closeHandle(int handle)
+{
+    return ::close(handle);
+}
+long long readSome(int handle, char* buffer, std::size_t size)
+{
+    return ::read(handle, buffer, size);
+}
+long long writeSome(int handle, const char* buffer, std::size_t size)
+{
+    return ::write(handle, buffer, size);
+}
+#endif
+
+// The type check goes on the open descriptor, so nothing can be swapped in between.
+std::error_code checkRegular(int handle)
+{
+#ifdef _WIN32
+    std::error_code error;
+    if (!isRegular(handle, error)) {
+        return error ? error : make_error_code(FileError::notRegularFile);
+    }
+    return {};
+#else
+    struct stat info {};
+    if (::fstat(handle, &info) != 0) {
+        return lastError();
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return make_error_code(FileError::notRegularFile);
+    }
+    // Reading proper may block; only the open had to be non-blocking.
+    const int flags = ::fcntl(handle, F_GETFL);
+    if (flags < 0 || ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return lastError();
+    }
+    return {};
+#endif
+}
+
+std::filesystem::path freshName(const std::filesystem::path& target)
+{
+    static std::minstd_rand generator{std::random_device{}()};
+    std::filesystem::path name = target;
+    name.replace_filename("." + target.filename().string() + "." +
+                          std::to_string(generator() % 1000000000U) + ".tmp");
+    return name;
+}
+
+} // namespace
+
+std::error_code make_error_code(FileError error)
+{
+    static const FileErrorCategory category;
+    return {static_cast<int>(error), category};
+}
+
+std::error_code InputFile::open(const std::filesystem::path& path)
+{
+    close();
+    const int handle = openForReading(path);
+    if (handle < 0) {
+        return lastError();
+    }
+    handle_ = handle;
+    if (const std::error_code error = checkRegular(handle_)) {
+        close();
+        return error;
+    }
+    return {};
+}
+
+std::size_t InputFile::read(char* buffer, std::size_t size, std::error_code& error)
+{
+    error.clear();
+    std::size_t total = 0;
+    while (total < size) {
+        const long long count = readSome(handle_, buffer + total, size - total);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = lastError();
+            break;
+        }
+        if (count == 0) {
+            break;
+        }
+        total += static_cast<std::size_t>(count);
+    }
+    return total;
+}
+
+void InputFile::close()
+{
+    if (handle_ >= 0) {
+        closeHandle(handle_);
+        handle_ = -1;
+    }
+}
+
+std::error_code ReplacementFile::create(const std::filesystem::path& target)
+{
+    discard();
+    // A few tries, in case a name is taken by a leftover of an earlier run.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::filesystem::path candidate = freshName(target);
+        const int handle = openFresh(candidate);
+        if (handle >= 0) {
+            handle_ = handle;
+            target_ = target;
+            temporary_ = std::move(candidate);
+            return {};
+        }
+        if (errno != EEXIST) {
+            return lastError();
+        }
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code ReplacementFile::write(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const long long count = writeSome(handle_, bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return lastError();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return {};
+}
+
+std::error_code ReplacementFile::commit()
+{
+    // close() is where some file systems report a failed write (NFS, a full quota).
+    const int handle = handle_;
+    handle_ = -1;
+    if (closeHandle(handle) != 0) {
+        const std::error_code error = lastError();
+        discard();
+        return error;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary_, target_, error);
+    if (error) {
+        discard();
+        return error;
+    }
+    temporary_.clear();
+    return {};
+}
+
+void ReplacementFile::discard()
+{
+    if (handle_ >= 0) {
+        closeHandle(handle_);
+        handle_ = -1;
+    }
+    if (!temporary_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+        temporary_.clear();
+    }
+}
+
+} // namespace vellicor

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "search/search_host.h"
+
+#include <filesystem>
+
+namespace vellicor {
+
+// The search the user starts from the main window: checks the selection, asks before
+// searching a file not named panel.cfg, scans the file, stores the result text in
+// gauges.txt in the working directory and hands it to the results window. Every
+// failure ends in a message box and "Ready..."; gauges.txt then stays as it was.
+class SearchCommand {
+public:
+    explicit SearchCommand(std::filesystem::path workingDirectory);
+
+    void run(SearchHost& host) const;
+
+    [[nodiscard]] const std::filesystem::path& workingDirectory() const
+    {
+        return workingDirectory_;
+    }
+
+private:
+    std::filesystem::path workingDirectory_;
+};
+
+} // namespace vellicor
