@@ -6,15 +6,13 @@ namespace vellicor {
 
 namespace {
 
-const char* find(const char* from, const char* end, char byte)
-{
+const char* find(const char* from, const char* end, char byte) {
     return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(end - from)));
 }
 
 } // namespace
 
-std::string scanGauges(std::string_view content)
-{
+std::string scanGauges(std::string_view content) {
     if (content.size() > maxScanLength) {
         content = content.substr(0, maxScanLength);
     }

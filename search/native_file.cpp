@@ -22,8 +22,7 @@ namespace {
 class FileErrorCategory : public std::error_category {
 public:
     [[nodiscard]] const char* name() const noexcept override { return "vellicor.file"; }
-    [[nodiscard]] std::string message(int code) const override
-    {
+    [[nodiscard]] std::string message(int code) const override {
         switch (static_cast<FileError>(code)) {
         case FileError::notRegularFile:
             return "Not a regular file";
@@ -32,35 +31,28 @@ public:
     }
 };
 
-std::error_code lastError()
-{
+std::error_code lastError() {
     return {errno, std::generic_category()};
 }
 
 #ifdef _WIN32
-int openForReading(const std::filesystem::path& path)
-{
+int openForReading(const std::filesystem::path& path) {
     return ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
-int openFresh(const std::filesystem::path& path)
-{
+int openFresh(const std::filesystem::path& path) {
     return ::_wopen(path.c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL | _O_NOINHERIT,
                     _S_IREAD | _S_IWRITE);
 }
-int closeHandle(int handle)
-{
+int closeHandle(int handle) {
     return ::_close(handle);
 }
-long long readSome(int handle, char* buffer, std::size_t size)
-{
+long long readSome(int handle, char* buffer, std::size_t size) {
     return ::_read(handle, buffer, static_cast<unsigned>(size));
 }
-long long writeSome(int handle, const char* buffer, std::size_t size)
-{
+long long writeSome(int handle, const char* buffer, std::size_t size) {
     return ::_write(handle, buffer, static_cast<unsigned>(size));
 }
-bool isRegular(int handle, std::error_code& error)
-{
+bool isRegular(int handle, std::error_code& error) {
     struct _stat64 info {};
     if (::_fstat64(handle, &info) != 0) {
         error = lastError();
@@ -69,32 +61,26 @@ bool isRegular(int handle, std::error_code& error)
     return (info.st_mode & _S_IFMT) == _S_IFREG;
 }
 #else
-int openForReading(const std::filesystem::path& path)
-{
+int openForReading(const std::filesystem::path& path) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
-int openFresh(const std::filesystem::path& path)
-{
+int openFresh(const std::filesystem::path& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
 }
-int closeHandle(int handle)
-{
+int closeHandle(int handle) {
     return ::close(handle);
 }
-long long readSome(int handle, char* buffer, std::size_t size)
-{
+long long readSome(int handle, char* buffer, std::size_t size) {
     return ::read(handle, buffer, size);
 }
-long long writeSome(int handle, const char* buffer, std::size_t size)
-{
+long long writeSome(int handle, const char* buffer, std::size_t size) {
     return ::write(handle, buffer, size);
 }
 #endif
 
 // The type check goes on the open descriptor, so nothing can be swapped in between.
-std::error_code checkRegular(int handle)
-{
+std::error_code checkRegular(int handle) {
 #ifdef _WIN32
     std::error_code error;
     if (!isRegular(handle, error)) {
@@ -121,8 +107,7 @@ std::error_code checkRegular(int handle)
 #endif
 }
 
-std::filesystem::path freshName(const std::filesystem::path& target)
-{
+std::filesystem::path freshName(const std::filesystem::path& target) {
     static std::minstd_rand generator{std::random_device{}()};
     std::filesystem::path name = target;
     name.replace_filename("." + target.filename().string() + "." +
@@ -132,14 +117,12 @@ std::filesystem::path freshName(const std::filesystem::path& target)
 
 } // namespace
 
-std::error_code make_error_code(FileError error)
-{
+std::error_code make_error_code(FileError error) {
     static const FileErrorCategory category;
     return {static_cast<int>(error), category};
 }
 
-std::error_code InputFile::open(const std::filesystem::path& path)
-{
+std::error_code InputFile::open(const std::filesystem::path& path) {
     close();
     const int handle = openForReading(path);
     if (handle < 0) {
@@ -153,8 +136,7 @@ std::error_code InputFile::open(const std::filesystem::path& path)
     return {};
 }
 
-std::size_t InputFile::read(char* buffer, std::size_t size, std::error_code& error)
-{
+std::size_t InputFile::read(char* buffer, std::size_t size, std::error_code& error) {
     error.clear();
     std::size_t total = 0;
     while (total < size) {
@@ -174,16 +156,14 @@ std::size_t InputFile::read(char* buffer, std::size_t size, std::error_code& err
     return total;
 }
 
-void InputFile::close()
-{
+void InputFile::close() {
     if (handle_ >= 0) {
         closeHandle(handle_);
         handle_ = -1;
     }
 }
 
-std::error_code ReplacementFile::create(const std::filesystem::path& target)
-{
+std::error_code ReplacementFile::create(const std::filesystem::path& target) {
     discard();
     // A few tries, in case a name is taken by a leftover of an earlier run.
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -202,8 +182,7 @@ std::error_code ReplacementFile::create(const std::filesystem::path& target)
     return std::make_error_code(std::errc::file_exists);
 }
 
-std::error_code ReplacementFile::write(std::string_view bytes)
-{
+std::error_code ReplacementFile::write(std::string_view bytes) {
     while (!bytes.empty()) {
         const long long count = writeSome(handle_, bytes.data(), bytes.size());
         if (count < 0) {
@@ -217,8 +196,7 @@ std::error_code ReplacementFile::write(std::string_view bytes)
     return {};
 }
 
-std::error_code ReplacementFile::commit()
-{
+std::error_code ReplacementFile::commit() {
     // close() is where some file systems report a failed write (NFS, a full quota).
     const int handle = handle_;
     handle_ = -1;
@@ -237,8 +215,7 @@ std::error_code ReplacementFile::commit()
     return {};
 }
 
-void ReplacementFile::discard()
-{
+void ReplacementFile::discard() {
     if (handle_ >= 0) {
         closeHandle(handle_);
         handle_ = -1;

@@ -56,5 +56,4 @@ private:
 
 } // namespace vellicor
 
-template <>
-struct std::is_error_code_enum<vellicor::FileError> : std::true_type {};
+template <> struct std::is_error_code_enum<vellicor::FileError> : std::true_type {};

@@ -12,14 +12,12 @@ namespace vellicor {
 namespace {
 
 // u8string keeps the name's own bytes on POSIX and never throws on Windows.
-std::string displayName(const std::filesystem::path& path)
-{
+std::string displayName(const std::filesystem::path& path) {
     const std::u8string name = path.u8string();
     return {name.begin(), name.end()};
 }
 
-bool isPanelFileName(const std::filesystem::path& name)
-{
+bool isPanelFileName(const std::filesystem::path& name) {
     // Plain ASCII upper case: a locale's rules must not make another name pass.
     std::string upper = displayName(name);
     for (char& c : upper) {
@@ -30,8 +28,7 @@ bool isPanelFileName(const std::filesystem::path& name)
     return upper == texts::panelFileName;
 }
 
-std::string withReason(std::string text, const std::error_code& error)
-{
+std::string withReason(std::string text, const std::error_code& error) {
     text += texts::reasonSeparator;
     text += error.message();
     return text;
@@ -40,12 +37,9 @@ std::string withReason(std::string text, const std::error_code& error)
 } // namespace
 
 SearchCommand::SearchCommand(std::filesystem::path workingDirectory)
-    : workingDirectory_(std::move(workingDirectory))
-{
-}
+    : workingDirectory_(std::move(workingDirectory)) {}
 
-void SearchCommand::run(SearchHost& host) const
-{
+void SearchCommand::run(SearchHost& host) const {
     host.setStatus(texts::statusCheckingSelection);
     const std::filesystem::path name = host.selectedFileName();
     if (name.empty()) {
@@ -77,9 +71,8 @@ void SearchCommand::run(SearchHost& host) const
                           error);
     };
     const auto unwritable = [this](const std::error_code& error) {
-        return withReason(std::string(texts::resultsUnwritablePrefix) +
-                              displayName(workingDirectory_),
-                          error);
+        return withReason(
+            std::string(texts::resultsUnwritablePrefix) + displayName(workingDirectory_), error);
     };
 
     InputFile input;

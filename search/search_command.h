@@ -16,8 +16,7 @@ public:
 
     void run(SearchHost& host) const;
 
-    [[nodiscard]] const std::filesystem::path& workingDirectory() const
-    {
+    [[nodiscard]] const std::filesystem::path& workingDirectory() const {
         return workingDirectory_;
     }
 

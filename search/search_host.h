@@ -24,9 +24,10 @@ public:
 
     // Modal boxes; each returns when the user closes it.
     virtual void showInformation(std::string_view text, std::string_view title) = 0; // OK
-    virtual Answer askWarning(std::string_view text, std::string_view title) = 0; // Yes (default)/No
-    virtual void showWarning(std::string_view text, std::string_view title) = 0;  // exclamation, OK
-    virtual void showError(std::string_view text, std::string_view title) = 0;    // critical, OK
+    virtual Answer askWarning(std::string_view text,
+                              std::string_view title) = 0;                       // Yes (default)/No
+    virtual void showWarning(std::string_view text, std::string_view title) = 0; // exclamation, OK
+    virtual void showError(std::string_view text, std::string_view title) = 0;   // critical, OK
 
     virtual void setResultsText(std::string_view resultBytes) = 0;
     // Disables the main window, then shows the results window.
