@@ -10,8 +10,7 @@
 
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     if (argc != 4) {
         std::fputs("usage: vellicor_icon_png <icon.svg> <size> <out.png>\n", stderr);
         return 2;
@@ -46,9 +45,8 @@ int main(int argc, char* argv[])
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         // A non-square drawing keeps its proportions, centred in the square.
-        const QSizeF drawing = renderer.defaultSize().isEmpty()
-                                   ? QSizeF(renderer.viewBoxF().size())
-                                   : QSizeF(renderer.defaultSize());
+        const QSizeF drawing = renderer.defaultSize().isEmpty() ? QSizeF(renderer.viewBoxF().size())
+                                                                : QSizeF(renderer.defaultSize());
         QSizeF fitted = drawing.isEmpty() ? QSizeF(size, size) : drawing;
         fitted.scale(size, size, Qt::KeepAspectRatio);
         const QRectF target(QPointF((size - fitted.width()) / 2, (size - fitted.height()) / 2),
