@@ -7,13 +7,30 @@ class QPushButton;
 
 namespace vellicor {
 
-// frmHelp: shows the help file Help.ned of the working directory, read once per run.
+// frmHelp: shows the help file Help.ned of the working directory. The file is read
+// at the first opening; until a read succeeds, the box explains why it failed and
+// every further opening tries again. Once read, it is not read again in this run.
 class HelpWindow : public SecondaryWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HelpWindow)
 
 public:
-    HelpWindow(QWidget& mainWindow, const QString& workingDirectory);
+    HelpWindow(QWidget& mainWindow, QString workingDirectory);
+
+    // The text the box shows, line breaks as "\n".
+    [[nodiscard]] QString helpText() const;
+
+protected:
+    void prepareToShow() override;
+
+private:
+    // The window's load step: reads Help.ned whole into the box.
+    void Form_Load();
+
+    QString workingDirectory_;
+    bool helpFileRead_ = false;
+    QPlainTextEdit* txtHelp = nullptr;
+    QPushButton* cmdClose = nullptr;
 };
 
 } // namespace vellicor

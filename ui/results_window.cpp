@@ -1,47 +1,53 @@
 #include "results_window.h"
 
+#include "ui/text_box.h"
+
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace vellicor {
 
-// Minimal stand-in; the full window follows.
 ResultsWindow::ResultsWindow(QWidget& mainWindow, std::function<void(const QString&)> setStatus)
     : SecondaryWindow(mainWindow)
     , setStatus_(std::move(setStatus))
-    , txtResults(new QPlainTextEdit(this))
-    , cmdClose(new QPushButton(QStringLiteral("Close"), this))
-{
+    , frameResults(new QGroupBox(QStringLiteral("Found these gauges:"), this))
+    , txtResults(new QPlainTextEdit(frameResults))
+    , cmdClose(new QPushButton(QStringLiteral("Close"), this)) {
     setObjectName(QStringLiteral("frmResults"));
     setWindowTitle(QStringLiteral("Search Results"));
+    setFixedSize(twipsRect(0, 0, 4590, 3690).size());
+
+    const QString resultsTip =
+        QStringLiteral("Here you see which gauges were found in the searched file.");
+    frameResults->setObjectName(QStringLiteral("frameResults"));
+    frameResults->setGeometry(twipsRect(240, 0, 4095, 3015));
+    frameResults->setToolTip(resultsTip);
+
     txtResults->setObjectName(QStringLiteral("txtResults"));
-    txtResults->setReadOnly(true);
+    txtResults->setGeometry(twipsRect(120, 240, 3855, 2655));
+    txtResults->setToolTip(resultsTip);
+    makeReadOnlyWrappingBox(*txtResults);
+
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(txtResults);
-    layout->addWidget(cmdClose);
+    cmdClose->setGeometry(twipsRect(1440, 3120, 1455, 495));
+    cmdClose->setToolTip(QStringLiteral("Click here to close this dialog box."));
+    cmdClose->setDefault(true);
     connect(cmdClose, &QPushButton::clicked, this, &ResultsWindow::cmdClose_Click);
 }
 
-void ResultsWindow::setResultsText(std::string_view resultBytes)
-{
-    txtResults->setPlainText(
-        QString::fromLatin1(resultBytes.data(), static_cast<qsizetype>(resultBytes.size())));
+void ResultsWindow::setResultsText(std::string_view resultBytes) {
+    txtResults->setPlainText(textBoxText(resultBytes));
 }
 
-QString ResultsWindow::resultsText() const
-{
+QString ResultsWindow::resultsText() const {
     return txtResults->toPlainText();
 }
 
-void ResultsWindow::cmdClose_Click()
-{
-    mainWindow().setEnabled(true);
-    hide();
+void ResultsWindow::cmdClose_Click() {
+    enableMainWindowAndHide();
     setStatus_(QStringLiteral("Ready..."));
-    mainWindow().raise();
-    mainWindow().activateWindow();
+    bringMainWindowToFront();
 }
 
 } // namespace vellicor

@@ -1,26 +1,85 @@
 #include "secondary_window.h"
 
+#include <QRect>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
 namespace vellicor {
 
-SecondaryWindow::SecondaryWindow(QWidget& mainWindow)
-    : mainWindow_(mainWindow)
-{
+namespace {
+
+constexpr int twipsPerPixel = 15;
+
+} // namespace
+
+SecondaryWindow::SecondaryWindow(QWidget& mainWindow, Placement placement)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::MSWindowsFixedSizeDialogHint)
+    , mainWindow_(mainWindow)
+    , placement_(placement) {
+    setSizeGripEnabled(false);
 }
 
-void SecondaryWindow::showOverMainWindow()
-{
+QRect SecondaryWindow::twipsRect(int left, int top, int width, int height) {
+    return {left / twipsPerPixel, top / twipsPerPixel, width / twipsPerPixel,
+            height / twipsPerPixel};
+}
+
+void SecondaryWindow::showOverMainWindow() {
+    prepareToShow();
     mainWindow_.setEnabled(false);
+    // An owned window stays in front of its owner and has no task bar button of its own.
+    if (QWindow* owner = mainWindow_.window()->windowHandle()) {
+        winId();
+        windowHandle()->setTransientParent(owner);
+    }
+    placeOnScreen();
     show();
     raise();
     activateWindow();
 }
 
-void SecondaryWindow::cmdClose_Click()
-{
+void SecondaryWindow::done(int result) {
+    Q_UNUSED(result)
+    if (isVisible())
+        cmdClose_Click();
+}
+
+void SecondaryWindow::cmdClose_Click() {
+    enableMainWindowAndHide();
+    bringMainWindowToFront();
+}
+
+void SecondaryWindow::enableMainWindowAndHide() {
     mainWindow_.setEnabled(true);
     hide();
-    mainWindow_.raise();
-    mainWindow_.activateWindow();
+}
+
+void SecondaryWindow::bringMainWindowToFront() {
+    QWidget& main = *mainWindow_.window();
+    main.show();
+    main.raise();
+    main.activateWindow();
+}
+
+void SecondaryWindow::placeOnScreen() {
+    const QWidget& main = *mainWindow_.window();
+    const QScreen* screen = main.screen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+    QRect frame = frameGeometry();
+    frame.moveCenter(placement_ == Placement::CentredOnScreen || !main.isVisible()
+                         ? available.center()
+                         : main.frameGeometry().center());
+    // A main window near the edge must not push Close off the screen.
+    if (available.isValid()) {
+        frame.moveRight(std::min(frame.right(), available.right()));
+        frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+        frame.moveLeft(std::max(frame.left(), available.left()));
+        frame.moveTop(std::max(frame.top(), available.top()));
+    }
+    move(frame.topLeft());
 }
 
 } // namespace vellicor

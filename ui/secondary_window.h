@@ -2,21 +2,31 @@
 
 #include <QDialog>
 
+class QRect;
+
 namespace vellicor {
 
 // A secondary window (results, help, about): while it is visible the main window
-// is disabled, and its Close button is the only way back.
+// is disabled, and Close is the way back. Escape and the window manager's close
+// request do exactly what Close does, so nothing can hide the window and leave the
+// main window disabled.
 class SecondaryWindow : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SecondaryWindow)
 
 public:
+    enum class Placement { CentredOnMainWindow, CentredOnScreen };
+
     // The main window is deliberately not the Qt parent: a child of a disabled
     // window would be disabled with it.
-    explicit SecondaryWindow(QWidget& mainWindow);
+    explicit SecondaryWindow(QWidget& mainWindow,
+                             Placement placement = Placement::CentredOnMainWindow);
 
     // Disables the main window, then shows this window in front of it.
     void showOverMainWindow();
+
+    // Escape (reject), accept and a close request all end here.
+    void done(int result) override;
 
 public Q_SLOTS:
     // Enables the main window, hides this window and brings the main window to the front.
@@ -25,8 +35,22 @@ public Q_SLOTS:
 protected:
     [[nodiscard]] QWidget& mainWindow() const { return mainWindow_; }
 
+    // Converts a place given in twips (15 to the pixel at 96 dots per inch) to pixels.
+    // twipsRect(240, 0, 4095, 3015) == QRect(16, 0, 273, 201)
+    [[nodiscard]] static QRect twipsRect(int left, int top, int width, int height);
+
+    // Runs at every opening, before the main window is disabled.
+    virtual void prepareToShow() {}
+
+    // The two halves of Close, for a window that does more in between.
+    void enableMainWindowAndHide();
+    void bringMainWindowToFront();
+
 private:
+    void placeOnScreen();
+
     QWidget& mainWindow_;
+    Placement placement_;
 };
 
 } // namespace vellicor

@@ -1,0 +1,209 @@
+#include "ui/help_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string_view>
+
+using vellicor::HelpWindow;
+
+using namespace std::string_view_literals;
+
+namespace {
+
+// A UTF-16 text as a QString, NULs included: utf16(u"a\u0000b"sv).
+QString utf16(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestHelpWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void content_data();
+    void content();
+    void unreadable_data();
+    void unreadable();
+    void readOnceOnly();
+    void triedAgainUntilRead();
+    void shippedHelpFile();
+
+private:
+    [[nodiscard]] QString helpPath() const { return dir_->filePath(QStringLiteral("Help.ned")); }
+    void openAndClose(HelpWindow& window);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QWidget> mainWindow_;
+};
+
+void TestHelpWindow::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    mainWindow_ = std::make_unique<QWidget>();
+    mainWindow_->resize(481, 297);
+    mainWindow_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow_.get()));
+}
+
+void TestHelpWindow::cleanup() {
+    QFile::setPermissions(helpPath(), QFile::ReadOwner | QFile::WriteOwner);
+    mainWindow_.reset();
+    dir_.reset();
+}
+
+// Opens the window, checks the main window is disabled exactly meanwhile, closes it.
+void TestHelpWindow::openAndClose(HelpWindow& window) {
+    window.showOverMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!mainWindow_->isEnabled());
+    auto* cmdClose = window.findChild<QPushButton*>(QStringLiteral("cmdClose"));
+    QVERIFY(cmdClose != nullptr);
+    QTest::mouseClick(cmdClose, Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+    QVERIFY(mainWindow_->isEnabled());
+}
+
+void TestHelpWindow::content_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("empty file, empty box") << QByteArray() << QString();
+    QTest::newRow("CR LF line ends")
+        << QByteArray("One\r\nTwo\r\n\r\nFour") << QStringLiteral("One\nTwo\n\nFour");
+    QTest::newRow("Windows-1252") << QByteArray("Caf\xE9 \x80 \x93quoted\x94 \x85")
+                                  << utf16(u"Caf\u00E9 \u20AC \u201Cquoted\u201D \u2026"sv);
+    QTest::newRow("NUL does not cut the text")
+        << QByteArray("before\0after", 12) << utf16(u"before\u0000after"sv);
+    QTest::newRow("no final line end") << QByteArray("last line") << QStringLiteral("last line");
+}
+
+void TestHelpWindow::content() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+
+    QVERIFY(writeFile(helpPath(), file));
+    HelpWindow window(*mainWindow_, dir_->path());
+    window.showOverMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.helpText(), shown);
+    auto* txtHelp = window.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"));
+    QVERIFY(txtHelp != nullptr && txtHelp->isReadOnly());
+    QCOMPARE(txtHelp->document()->blockCount(), shown.count(QLatin1Char('\n')) + 1);
+    window.cmdClose_Click();
+}
+
+void TestHelpWindow::unreadable_data() {
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("missing") << QStringLiteral("missing");
+    QTest::newRow("a directory of that name") << QStringLiteral("directory");
+    QTest::newRow("no read permission") << QStringLiteral("permission");
+}
+
+// The window still opens, says why, and can be closed.
+void TestHelpWindow::unreadable() {
+    QFETCH(QString, kind);
+
+    if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Help.ned")));
+    } else if (kind == QLatin1String("permission")) {
+        QVERIFY(writeFile(helpPath(), "secret"));
+        QVERIFY(QFile::setPermissions(helpPath(), QFileDevice::Permissions()));
+        QFile probe(helpPath());
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("this user reads files without read permission (root)");
+    }
+
+    HelpWindow window(*mainWindow_, dir_->path());
+    window.showOverMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString prefix = QStringLiteral("The help file Help.ned could not be read from ") +
+                           QDir::toNativeSeparators(dir_->path()) + QStringLiteral(": ");
+    const QString shown = window.helpText();
+    QVERIFY2(shown.startsWith(prefix), qPrintable(shown));
+    QVERIFY2(shown.size() > prefix.size() + 3, "no reason given");
+    QVERIFY(!mainWindow_->isEnabled());
+    window.cmdClose_Click();
+    QVERIFY(mainWindow_->isEnabled());
+}
+
+void TestHelpWindow::readOnceOnly() {
+    QVERIFY(writeFile(helpPath(), "First text\r\n"));
+    HelpWindow window(*mainWindow_, dir_->path());
+    openAndClose(window);
+    QCOMPARE(window.helpText(), QStringLiteral("First text\n"));
+
+    QVERIFY(writeFile(helpPath(), "Second text\r\n"));
+    openAndClose(window);
+    QCOMPARE(window.helpText(), QStringLiteral("First text\n"));
+
+    QVERIFY(QFile::remove(helpPath()));
+    openAndClose(window);
+    QCOMPARE(window.helpText(), QStringLiteral("First text\n"));
+}
+
+void TestHelpWindow::triedAgainUntilRead() {
+    HelpWindow window(*mainWindow_, dir_->path());
+    openAndClose(window);
+    QVERIFY(window.helpText().startsWith(QStringLiteral("The help file Help.ned")));
+
+    QVERIFY(writeFile(helpPath(), "Now it is there"));
+    openAndClose(window);
+    QCOMPARE(window.helpText(), QStringLiteral("Now it is there"));
+
+    QVERIFY(writeFile(helpPath(), "Changed afterwards"));
+    openAndClose(window);
+    QCOMPARE(window.helpText(), QStringLiteral("Now it is there"));
+}
+
+// The help file that comes with the program: Windows-1252 with CR LF line ends,
+// telling the user the shortcuts and the record layout of gauges.txt.
+void TestHelpWindow::shippedHelpFile() {
+    const QString shipped = QStringLiteral(VELLICOR_DATA_DIR "/Help.ned");
+    const QByteArray bytes = readFile(shipped);
+    QVERIFY2(bytes.size() > 1000, "data/Help.ned is missing or short");
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes.at(i));
+        QVERIFY2(byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D,
+                 "a byte Windows-1252 leaves undefined");
+        QVERIFY2(byte >= 0x20 || byte == '\r' || byte == '\n', "a control character");
+        if (byte == '\r')
+            QVERIFY2(i + 1 < bytes.size() && bytes.at(i + 1) == '\n', "a CR without LF");
+        if (byte == '\n')
+            QVERIFY2(i > 0 && bytes.at(i - 1) == '\r', "an LF without CR");
+    }
+
+    QVERIFY(QFile::copy(shipped, helpPath()));
+    HelpWindow window(*mainWindow_, dir_->path());
+    openAndClose(window);
+    const QString text = window.helpText();
+    for (const QString& needed :
+         {QStringLiteral("panel.cfg"), QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+X"),
+          QStringLiteral("Alt+"), QStringLiteral("gauges.txt"), QStringLiteral("08 00"),
+          QStringLiteral("08 00 05 00 20 61 62 63 2C")})
+        QVERIFY2(text.contains(needed), qPrintable(needed));
+}
+
+QTEST_MAIN(TestHelpWindow)
+#include "tst_help_window.moc"

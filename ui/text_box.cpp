@@ -1,0 +1,26 @@
+#include "text_box.h"
+
+#include "platform/code_page.h"
+
+#include <QPlainTextEdit>
+
+namespace vellicor {
+
+QString textBoxText(std::string_view bytes) {
+    QString text = decodeCodePage(bytes);
+    // A text document would make two paragraphs of CR LF, one of them empty.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+void makeReadOnlyWrappingBox(QPlainTextEdit& box) {
+    box.setReadOnly(true);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+} // namespace vellicor

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+class QPlainTextEdit;
+
+namespace vellicor {
+
+// The text a box shows for bytes in the 8-bit code page: decoded, with CR LF (and
+// a CR or LF alone) as the line break the box understands.
+// textBoxText(" a\r\nb,") == u" a\nb,"
+[[nodiscard]] QString textBoxText(std::string_view bytes);
+
+// A multi-line box whose text can be selected and copied but not changed, with a
+// vertical scroll bar and lines wrapped at its width (long words broken anywhere).
+void makeReadOnlyWrappingBox(QPlainTextEdit& box);
+
+} // namespace vellicor
