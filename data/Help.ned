@@ -31,24 +31,24 @@ Only the first 32,767 bytes of a file are searched; Vellicor tells you when a fi
 
 KEYS
 
-Ctrl+S      search the selected file
-Ctrl+X      leave Vellicor (you are asked first)
-Alt+S       the "Search for gauges" button
-Alt+E       the "Exit" button
-Alt+P       the Program menu
-Alt+H       the Help menu (then H for this help, A for the about window)
-Tab         go to the next list, box or button
-Alt+C       Close, in the help and about windows
-Enter, Esc  Close, in the results, help and about windows
+Ctrl+S: search the selected file.
+Ctrl+X: leave Vellicor (you are asked first).
+Alt+S: the "Search for gauges" button.
+Alt+E: the "Exit" button.
+Alt+P: the Program menu; then S starts the search and X leaves Vellicor.
+Alt+H: the Help menu; then H opens this help and A the about window.
+Tab: the next list, box or button of the main window.
+Alt+C: Close, in the help and about windows.
+Enter or Esc: Close, in the results, help and about windows.
 
 
 THE FILE GAUGES.TXT
 
 Every search that reaches the file itself rewrites gauges.txt, which then holds exactly one record, byte by byte:
 
-Bytes 1-2   08 00, the code of a text record
-Bytes 3-4   the length of the text, as a 16-bit number, low byte first
-Then        the text itself: the result as shown in the results window, exactly as the bytes stood in the panel file
+- Bytes 1 and 2: 08 00, the code of a text record.
+- Bytes 3 and 4: the length of the text in bytes, a 16-bit number with its low byte first.
+- The remaining bytes: the text itself, the result shown in the results window, byte for byte as it stood in the panel file.
 
 For example the result " abc," gives the nine bytes
     08 00 05 00 20 61 62 63 2C
