@@ -1,7 +1,25 @@
+#include "platform/drives.h"
+#include "platform/message_boxes.h"
+#include "ui/main_window.h"
+#include "ui/vellicor_icon.h"
+
 #include <QApplication>
 
-int main(int argc, char* argv[])
-{
+#include <filesystem>
+#include <system_error>
+
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setWindowIcon(vellicor::vellicorIcon());
+
+    // The one base for gauges.txt and Help.ned; browsing never changes it.
+    std::error_code error;
+    const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
+
+    vellicor::WidgetMessageBoxes messageBoxes;
+    vellicor::MainMenu mainMenu(workingDirectory, vellicor::systemDrives(workingDirectory),
+                                messageBoxes);
+    QObject::connect(&mainMenu, &vellicor::MainMenu::endRequested, &app, &QCoreApplication::quit);
+    mainMenu.show();
+    return QApplication::exec();
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <system_error>
+
+namespace vellicor {
+
+// The directory list in its classic look: the path's ancestors from the root down
+// with open folders, the current directory highlighted, and its subdirectories
+// below it with closed folders. A double-click or Enter on an entry asks to open it;
+// a single click only selects.
+class DirectoryList : public QTreeWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DirectoryList)
+
+public:
+    explicit DirectoryList(QWidget* parent);
+
+    // Lists path and shows it, then emits pathChanged. When path cannot be listed,
+    // returns the reason and changes nothing.
+    [[nodiscard]] std::error_code setPath(const std::filesystem::path& path);
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+    // The directory an entry stands for.
+    [[nodiscard]] static std::filesystem::path entryPath(const QTreeWidgetItem& entry);
+
+Q_SIGNALS:
+    void pathChanged();
+    void openRequested(const std::filesystem::path& directory);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Nothing: the folders' indentation alone shows the tree, and nothing folds.
+    void drawBranches(QPainter* painter, const QRect& rect,
+                      const QModelIndex& index) const override;
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace vellicor

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace vellicor {
+
+// What a directory holds that the lists show, as bare names in the system's own
+// encoding, in no particular order. Hidden entries (dot files; on Windows hidden or
+// system files) are left out, and so is anything that is neither a directory nor a
+// regular file: FIFOs, sockets, devices, broken links. Links count as what they
+// point to.
+struct DirectoryContents {
+    std::vector<std::filesystem::path> files;
+    std::vector<std::filesystem::path> directories;
+};
+
+// Reads the directory; on failure returns the reason and leaves contents empty.
+[[nodiscard]] std::error_code readDirectory(const std::filesystem::path& directory,
+                                            DirectoryContents& contents);
+
+} // namespace vellicor

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/drives.h"
+
+#include <QComboBox>
+
+#include <filesystem>
+#include <vector>
+
+namespace vellicor {
+
+// The drive list: a drop-down of drives, each with its current directory, the last
+// directory visited on it (at first its root). Choosing a drive emits
+// currentIndexChanged; going there is the window's business.
+class DriveList : public QComboBox {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DriveList)
+
+public:
+    DriveList(std::vector<DriveEntry> drives, QWidget* parent);
+
+    // The drive that holds path, by the longest root; -1 when none does.
+    [[nodiscard]] int driveIndexOf(const std::filesystem::path& path) const;
+    [[nodiscard]] std::filesystem::path root(int index) const;
+    [[nodiscard]] std::filesystem::path currentDirectory(int index) const;
+
+    // Records directory as the current directory of the drive that holds it and shows
+    // that drive, without a change signal: the directory is already where it goes.
+    void followDirectory(const std::filesystem::path& directory);
+
+private:
+    std::vector<DriveEntry> drives_;
+    std::vector<std::filesystem::path> currentDirectories_;
+};
+
+} // namespace vellicor

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+#include <vector>
+
+namespace vellicor {
+
+struct DriveEntry {
+    std::filesystem::path root;
+    QString label; // what the drive list shows
+};
+
+// The system's drives: on Windows its drive letters; elsewhere the mount points of
+// real file systems (see isUserMount), always with "/" and the mount that holds the
+// working directory. Labelled by path, with the volume label when there is one.
+[[nodiscard]] std::vector<DriveEntry> systemDrives(const std::filesystem::path& workingDirectory);
+
+} // namespace vellicor

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QListWidget>
+
+#include <filesystem>
+
+namespace vellicor {
+
+// The file list: the regular files of one directory whose names match a pattern
+// (see matchesWildcard), sorted by name without regard to case, one selectable at a
+// time. Every change of directory or pattern lists the directory again, at once,
+// with nothing selected.
+class FileList : public QListWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FileList)
+
+public:
+    explicit FileList(QWidget* parent);
+
+    void setDirectory(const std::filesystem::path& directory);
+    [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
+    void setPattern(const QString& pattern);
+    [[nodiscard]] const QString& pattern() const { return pattern_; }
+
+    // The selected entry's name in the system's own encoding; empty when none is.
+    [[nodiscard]] std::filesystem::path selectedName() const;
+
+Q_SIGNALS:
+    // A double-click on an entry, or Enter while one is selected.
+    void entryDoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void refresh();
+
+    std::filesystem::path directory_;
+    QString pattern_;
+};
+
+} // namespace vellicor

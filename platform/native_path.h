@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <filesystem>
+
+namespace vellicor {
+
+// File names travel through the lists as the system's own bytes, so that a name
+// that is not valid UTF-8 still opens the file it names. On Windows the bytes are
+// the UTF-8 form of the UTF-16 name.
+[[nodiscard]] QByteArray toNativeBytes(const std::filesystem::path& path);
+[[nodiscard]] std::filesystem::path fromNativeBytes(const QByteArray& bytes);
+
+// The path as the user reads it: decoded from the system's file-name encoding,
+// with the system's separators.
+[[nodiscard]] QString toDisplayString(const std::filesystem::path& path);
+
+// The path made absolute and lexically normal, without a trailing separator:
+// "/tmp/a/../b/" gives "/tmp/b".
+[[nodiscard]] std::filesystem::path normalizedPath(const std::filesystem::path& path);
+
+// Whether path is root itself or lies below it, compared by whole components:
+// "/tmp/ab" is not within "/tmp/a".
+[[nodiscard]] bool isWithin(const std::filesystem::path& path, const std::filesystem::path& root);
+
+} // namespace vellicor

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringView>
+
+namespace vellicor {
+
+// Whether a file name matches a pattern the way file names match on Windows,
+// without regard to case:
+// - "*" matches any run of characters, dots included; "?" matches one character
+//   other than a dot, and a run of "?" may also match fewer characters where the
+//   name reaches a dot or its end ("a??.txt" matches "a.txt").
+// - A dot in the pattern that is followed by "*" or "?", or that ends it, also
+//   matches the end of a name without one: "*.*" matches "README", "*." matches
+//   only names without a dot, "notes.*" matches "notes".
+// - A "*" right before a dot does not reach past the name's last dot, so "*.?"
+//   matches "a.b" but not "a.bc".
+// Example: matchesWildcard(u"*.CFG", u"Panel.cfg") is true; (u"*.CFG", u"cfg") is false.
+[[nodiscard]] bool matchesWildcard(QStringView pattern, QStringView name);
+
+} // namespace vellicor

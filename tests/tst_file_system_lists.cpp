@@ -1,0 +1,159 @@
+// The drive list's choice of drive and the directory list's look, on their own.
+#include "platform/directory_list.h"
+#include "platform/drive_list.h"
+#include "platform/native_path.h"
+
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+using vellicor::DirectoryList;
+using vellicor::DriveList;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool sameIcon(const QIcon& a, const QIcon& b) {
+    return a.pixmap(16).toImage() == b.pixmap(16).toImage();
+}
+
+} // namespace
+
+class TestFileSystemLists : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void driveIndexOf_data();
+    void driveIndexOf();
+    void followDirectory();
+    void directoryLook();
+    void directoryThatCannotBeListed_data();
+    void directoryThatCannotBeListed();
+};
+
+void TestFileSystemLists::driveIndexOf_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("drive");
+
+    // Drives: 0 "/", 1 "/home", 2 "/home/ann/media", 3 "/mnt/a/".
+    QTest::newRow("root") << "/" << 0;
+    QTest::newRow("below root") << "/usr/share" << 0;
+    QTest::newRow("a drive's root") << "/home" << 1;
+    QTest::newRow("below a drive") << "/home/ann/docs" << 1;
+    QTest::newRow("the deepest drive wins") << "/home/ann/media/stick" << 2;
+    QTest::newRow("whole names only") << "/homes/x" << 0;
+    QTest::newRow("trailing separators") << "/mnt/a/" << 3;
+    QTest::newRow("dot-dot") << "/mnt/a/b/../c" << 3;
+    QTest::newRow("dot-dot leaving the drive") << "/mnt/a/../b" << 0;
+}
+
+void TestFileSystemLists::driveIndexOf() {
+    QFETCH(QString, path);
+    QFETCH(int, drive);
+    const DriveList drives({{"/", QStringLiteral("/")},
+                            {"/home", QStringLiteral("/home")},
+                            {"/home/ann/media", QStringLiteral("/home/ann/media")},
+                            {"/mnt/a/", QStringLiteral("/mnt/a")}},
+                           nullptr);
+    QCOMPARE(drives.driveIndexOf(path.toStdString()), drive);
+}
+
+void TestFileSystemLists::followDirectory() {
+    DriveList drives({{"/", QStringLiteral("/")}, {"/home", QStringLiteral("/home")}}, nullptr);
+    QCOMPARE(drives.currentIndex(), -1);
+    QCOMPARE(drives.currentDirectory(1), fs::path("/home"));
+    QSignalSpy changed(&drives, &QComboBox::currentIndexChanged);
+
+    drives.followDirectory("/home/ann/docs/");
+    QCOMPARE(drives.currentIndex(), 1);
+    QCOMPARE(drives.currentDirectory(1), fs::path("/home/ann/docs"));
+    QCOMPARE(drives.currentDirectory(0), fs::path("/"));
+    drives.followDirectory("/usr");
+    QCOMPARE(drives.currentIndex(), 0);
+    QCOMPARE(drives.currentDirectory(0), fs::path("/usr"));
+    QCOMPARE(drives.currentDirectory(1), fs::path("/home/ann/docs"));
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestFileSystemLists::directoryLook() {
+    QTemporaryDir fixture;
+    QVERIFY(fixture.isValid());
+    const fs::path root = vellicor::normalizedPath(fixture.path().toStdString());
+    const fs::path shown = root / "Shown";
+    fs::create_directories(shown / "beta" / "deeper");
+    fs::create_directories(shown / "Alpha");
+    fs::create_directories(shown / ".hidden");
+    fs::create_directories(root / "elsewhere");
+    fs::create_directory_symlink(root / "elsewhere", shown / "gamma");
+    fs::create_directory_symlink(root / "missing", shown / "broken");
+    std::ofstream(shown / "file.txt") << "not a directory";
+
+    DirectoryList list(nullptr);
+    QSignalSpy changed(&list, &DirectoryList::pathChanged);
+    QVERIFY(!list.setPath(shown / "beta" / ".."));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(list.path(), shown);
+
+    // The ancestors from the root down, one level deeper each, with open folders.
+    const QIcon open = list.style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = list.style()->standardIcon(QStyle::SP_DirClosedIcon);
+    QCOMPARE(list.topLevelItemCount(), 1);
+    QTreeWidgetItem* item = list.topLevelItem(0);
+    QCOMPARE(item->text(0), QStringLiteral("/"));
+    fs::path expected = "/";
+    for (const fs::path& part : shown.relative_path()) {
+        QVERIFY(sameIcon(item->icon(0), open));
+        QCOMPARE(DirectoryList::entryPath(*item), expected);
+        expected /= part;
+        item = item == list.currentItem() ? nullptr : item->child(item->childCount() - 1);
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->text(0), QString::fromStdString(part.string()));
+    }
+    QCOMPARE(item, list.currentItem());
+    QVERIFY(item->isSelected());
+    QVERIFY(sameIcon(item->icon(0), open));
+
+    // Its subdirectories, by name without regard to case, with closed folders.
+    QStringList children;
+    for (int i = 0; i < item->childCount(); ++i) {
+        children << item->child(i)->text(0);
+        QVERIFY(sameIcon(item->child(i)->icon(0), closed));
+        QCOMPARE(item->child(i)->childCount(), 0);
+    }
+    QCOMPARE(children, (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"),
+                                    QStringLiteral("gamma")}));
+    QCOMPARE(DirectoryList::entryPath(*item->child(2)), shown / "gamma");
+}
+
+void TestFileSystemLists::directoryThatCannotBeListed_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("missing") << "missing" << int(std::errc::no_such_file_or_directory);
+    QTest::newRow("a file") << "file.txt" << int(std::errc::not_a_directory);
+}
+
+void TestFileSystemLists::directoryThatCannotBeListed() {
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QTemporaryDir fixture;
+    const fs::path root = vellicor::normalizedPath(fixture.path().toStdString());
+    std::ofstream(root / "file.txt") << "not a directory";
+    DirectoryList list(nullptr);
+    QVERIFY(!list.setPath(root));
+    const int entries = list.topLevelItem(0)->childCount();
+    QSignalSpy changed(&list, &DirectoryList::pathChanged);
+
+    const std::error_code result = list.setPath(root / name.toStdString());
+    QCOMPARE(result, std::make_error_code(static_cast<std::errc>(error)));
+    QCOMPARE(list.path(), root);
+    QCOMPARE(list.topLevelItem(0)->childCount(), entries);
+    QCOMPARE(changed.count(), 0);
+}
+
+QTEST_MAIN(TestFileSystemLists)
+#include "tst_file_system_lists.moc"

@@ -1,0 +1,924 @@
+// The main window driven through its real widgets: start state, filters, browsing,
+// drives, the ways to search and to exit, and what a disabled window ignores.
+#include "platform/directory_list.h"
+#include "platform/drive_list.h"
+#include "platform/drives.h"
+#include "platform/file_list.h"
+#include "platform/message_boxes.h"
+#include "platform/native_path.h"
+#include "search/search_texts.h"
+#include "ui/main_window.h"
+#include "ui/main_window_texts.h"
+#include "ui/results_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+using vellicor::DirectoryList;
+using vellicor::DriveEntry;
+using vellicor::DriveList;
+using vellicor::FileList;
+using vellicor::MainMenu;
+using vellicor::MessageBoxRequest;
+namespace fs = std::filesystem;
+namespace texts = vellicor::texts;
+
+namespace {
+
+// Answers in place of the user and remembers what was asked, with the status line
+// as it read while the box was open.
+class FakeMessageBoxes final : public vellicor::MessageBoxes {
+public:
+    struct Shown {
+        MessageBoxRequest request;
+        QString status;
+    };
+
+    QMessageBox::StandardButton show(QWidget* parent, const MessageBoxRequest& request) override {
+        const auto* status = parent->findChild<QLabel*>(QStringLiteral("lblStatus"));
+        shown.push_back({request, status != nullptr ? status->text() : QString()});
+        if (answers.empty()) {
+            return request.defaultButton;
+        }
+        const QMessageBox::StandardButton answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::vector<Shown> shown;
+    std::deque<QMessageBox::StandardButton> answers;
+};
+
+QString text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+void writeFile(const fs::path& path, const QByteArray& content = "content\n") {
+    std::ofstream out(path, std::ios::binary);
+    out.write(content.constData(), content.size());
+}
+
+QByteArray sample(const char* name) {
+    QFile file(QStringLiteral(VELLICOR_SAMPLES_DIR "/") + QLatin1StringView(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("sample %s is missing", name);
+    }
+    return file.readAll();
+}
+
+QStringList entries(const FileList& list) {
+    QStringList names;
+    for (int row = 0; row < list.count(); ++row) {
+        names << list.item(row)->text();
+    }
+    return names;
+}
+
+QTreeWidgetItem* directoryEntry(DirectoryList& list, const fs::path& path) {
+    for (QTreeWidgetItemIterator it(&list); *it != nullptr; ++it) {
+        if (DirectoryList::entryPath(**it) == vellicor::normalizedPath(path)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+void doubleClick(QAbstractItemView& view, const QRect& rect) {
+    // A real double-click: the press that selects, then the double-click itself.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+QWidget* topLevel(const QString& objectName) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == objectName) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startState();
+    void controls_data();
+    void controls();
+    void menus_data();
+    void menus();
+    void tabOrder();
+    void captionsFit();
+    void filters_data();
+    void filters();
+    void fileNameNotUtf8();
+    void openDirectory_data();
+    void openDirectory();
+    void singleClicksOnlySelect();
+    void openVanishedDirectory();
+    void failingDrive_data();
+    void failingDrive();
+    void driveKeepsItsDirectory();
+    void exitWays_data();
+    void exitWays();
+    void exitWithRealMessageBox_data();
+    void exitWithRealMessageBox();
+    void closeBoxEndsAtOnce();
+    void searchWays_data();
+    void searchWays();
+    void searchBoxes_data();
+    void searchBoxes();
+    void disabledWindowIgnoresInput();
+    void secondaryWindows_data();
+    void secondaryWindows();
+
+private:
+    // The window on the fixture: drive A holds the working directory, drive B is
+    // a second, empty drive, and drive C does not exist.
+    MainMenu& open(vellicor::MessageBoxes* boxes = nullptr);
+    template <typename T> T* child(const char* name) const {
+        T* found = window_->findChild<T*>(QLatin1StringView(name));
+        if (found == nullptr) {
+            qFatal("no child %s", name);
+        }
+        return found;
+    }
+    void chooseFilter(int index);
+    void chooseDrive(int index);
+    void selectFile(const QString& name);
+
+    std::unique_ptr<QTemporaryDir> fixture_;
+    fs::path driveA_;
+    fs::path driveB_;
+    fs::path driveC_;
+    fs::path working_;
+    FakeMessageBoxes boxes_;
+    std::unique_ptr<MainMenu> window_;
+};
+
+void TestMainWindow::init() {
+    fixture_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(fixture_->isValid());
+    const fs::path root = vellicor::fromNativeBytes(QFile::encodeName(fixture_->path()));
+    driveA_ = root / "a";
+    driveB_ = root / "b";
+    driveC_ = root / "c";
+    working_ = driveA_ / "work";
+    fs::create_directories(working_ / "Sub");
+    fs::create_directories(working_ / "alpha");
+    fs::create_directories(working_ / ".hidden-dir");
+    fs::create_directory(driveB_);
+
+    writeFile(working_ / "PANEL.CFG", sample("c172.panel.cfg"));
+    writeFile(working_ / "Panel.cfg", sample("goose.panel.cfg"));
+    writeFile(working_ / "aircraft.cfg");
+    writeFile(working_ / "Effects.CFG");
+    writeFile(working_ / "panel.cfg.bak");
+    writeFile(working_ / "notes.txt");
+    writeFile(working_ / "README");
+    writeFile(working_ / ".hidden.cfg");
+    writeFile(working_ / "Sub" / "panel.cfg", sample("scrapyard.panel.cfg"));
+    writeFile(working_ / "Sub" / "other.cfg");
+    fs::create_directory(working_ / "folder.cfg");
+    fs::create_symlink(working_ / "aircraft.cfg", working_ / "link.cfg");
+    fs::create_symlink(working_ / "missing", working_ / "broken.cfg");
+    QCOMPARE(mkfifo((working_ / "pipe.cfg").c_str(), 0600), 0);
+
+    boxes_.shown.clear();
+    boxes_.answers.clear();
+}
+
+void TestMainWindow::cleanup() {
+    window_.reset();
+    fixture_.reset();
+}
+
+MainMenu& TestMainWindow::open(vellicor::MessageBoxes* boxes) {
+    std::vector<DriveEntry> drives = {
+        {driveA_, QStringLiteral("A")},
+        {driveB_, QStringLiteral("B")},
+        {driveC_, QStringLiteral("C")},
+    };
+    window_ =
+        std::make_unique<MainMenu>(working_, std::move(drives), boxes != nullptr ? *boxes : boxes_);
+    window_->show();
+    window_->activateWindow();
+    if (!QTest::qWaitForWindowActive(window_.get())) {
+        qFatal("the main window did not become active");
+    }
+    return *window_;
+}
+
+void TestMainWindow::chooseFilter(int index) {
+    auto* filter = child<QComboBox>("cboFileTypes");
+    while (filter->currentIndex() < index) {
+        QTest::keyClick(filter, Qt::Key_Down);
+    }
+    while (filter->currentIndex() > index) {
+        QTest::keyClick(filter, Qt::Key_Up);
+    }
+}
+
+void TestMainWindow::chooseDrive(int index) {
+    // Through the drop-down, as a mouse user does: the arrow keys would pass the
+    // drives in between.
+    auto* drive = child<DriveList>("Drive");
+    drive->showPopup();
+    QAbstractItemView* popup = drive->view();
+    QTRY_VERIFY(popup->isVisible());
+    const QRect place = popup->visualRect(drive->model()->index(index, 0));
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, place.center());
+    QTRY_VERIFY(!popup->isVisible());
+}
+
+void TestMainWindow::selectFile(const QString& name) {
+    auto* list = child<FileList>("File");
+    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found.first()).center());
+    QVERIFY(found.first()->isSelected());
+}
+
+void TestMainWindow::startState() {
+    MainMenu& window = open();
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vellicor"));
+    QCOMPARE(window.objectName(), QStringLiteral("MainMenu"));
+    QCOMPARE(window.centralWidget()->size(), QSize(481, 297));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("Directory"));
+    QCOMPARE(child<DriveList>("Drive")->currentText(), QStringLiteral("A"));
+    QCOMPARE(child<DirectoryList>("Directory")->path(), working_);
+    QCOMPARE(child<FileList>("File")->directory(), working_);
+    QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(working_));
+    QVERIFY(!child<QLineEdit>("txtDirName")->isEnabled());
+
+    auto* filter = child<QComboBox>("cboFileTypes");
+    QCOMPARE(filter->count(), 3);
+    QCOMPARE(filter->itemText(0), QStringLiteral("Panel files (panel.cfg)"));
+    QCOMPARE(filter->itemText(1), QStringLiteral("Configuration files (*.cfg)"));
+    QCOMPARE(filter->itemText(2), QStringLiteral("All files (*.*)"));
+    QCOMPARE(filter->currentIndex(), 0);
+
+    auto* files = child<FileList>("File");
+    QCOMPARE(entries(*files),
+             (QStringList{QStringLiteral("PANEL.CFG"), QStringLiteral("Panel.cfg")}));
+    QVERIFY(files->selectedItems().isEmpty());
+    QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Ready..."));
+    QVERIFY(boxes_.shown.empty());
+}
+
+void TestMainWindow::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry"); // in twips
+    QTest::addColumn<QString>("toolTip");
+
+    QTest::newRow("LabelDir") << "LabelDir" << QRect(3360, 0, 3255, 255) << QString();
+    QTest::newRow("txtDirName") << "txtDirName" << QRect(3360, 360, 3135, 285)
+                                << "Type here a directory name.";
+    QTest::newRow("Directory")
+        << "Directory" << QRect(3360, 720, 3135, 1665)
+        << "Select the directory in which resides the panel.cfg you are seasching for.";
+    QTest::newRow("Drive") << "Drive" << QRect(3360, 2520, 3135, 315)
+                           << "Select the drive in which you'll search for panel.cfg.";
+    QTest::newRow("lblFiles") << "lblFiles" << QRect(120, 360, 3135, 255) << QString();
+    QTest::newRow("File") << "File" << QRect(120, 720, 3135, 1650)
+                          << "Choose the panel.cfg file you want to search.";
+    QTest::newRow("cboFileTypes") << "cboFileTypes" << QRect(120, 2520, 3135, 315)
+                                  << "Select the type of files displayed.";
+    QTest::newRow("cmdSearch") << "cmdSearch" << QRect(120, 3000, 2295, 495)
+                               << "Click here to search the file you chosen for gauges.";
+    QTest::newRow("cmdExit") << "cmdExit" << QRect(120, 3480, 2295, 495)
+                             << "Click here to exit from Vellicor";
+    QTest::newRow("lblStatus") << "lblStatus" << QRect(0, 4200, 7215, 255)
+                               << "Here you'll see information about the program status.";
+}
+
+void TestMainWindow::controls() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, toolTip);
+    open();
+
+    const QWidget* control = window_->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->parentWidget(), window_->centralWidget());
+    QCOMPARE(control->geometry(), QRect(geometry.x() / 15, geometry.y() / 15, geometry.width() / 15,
+                                        geometry.height() / 15));
+    QCOMPARE(control->toolTip(), toolTip);
+}
+
+void TestMainWindow::menus_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("menuTitle");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption"); // empty for a separator
+    QTest::addColumn<QKeySequence>("shortcut");
+
+    QTest::newRow("mnuSearch") << "mnuProgram"
+                               << "&Program" << 0 << "mnuSearch"
+                               << "&Start searching!" << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("mnuSep1") << "mnuProgram"
+                             << "&Program" << 1 << "mnuSep1" << QString() << QKeySequence();
+    QTest::newRow("mnuExit") << "mnuProgram"
+                             << "&Program" << 2 << "mnuExit"
+                             << "E&xit" << QKeySequence(Qt::CTRL | Qt::Key_X);
+    QTest::newRow("mnuHelp") << "Help"
+                             << "&Help" << 0 << "mnuHelp"
+                             << "&Help" << QKeySequence();
+    QTest::newRow("Sep2") << "Help"
+                          << "&Help" << 1 << "Sep2" << QString() << QKeySequence();
+    QTest::newRow("mnuAbout") << "Help"
+                              << "&Help" << 2 << "mnuAbout"
+                              << "&About..." << QKeySequence();
+}
+
+void TestMainWindow::menus() {
+    QFETCH(QString, menu);
+    QFETCH(QString, menuTitle);
+    QFETCH(int, position);
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    open();
+
+    const QList<QAction*> bar = window_->menuBar()->actions();
+    QCOMPARE(bar.size(), 2);
+    const QMenu* found = window_->findChild<QMenu*>(menu);
+    QVERIFY(found != nullptr);
+    QCOMPARE(bar.at(menu == QStringLiteral("mnuProgram") ? 0 : 1), found->menuAction());
+    QCOMPARE(found->title(), menuTitle);
+
+    const QList<QAction*> actions = found->actions();
+    QCOMPARE(actions.size(), 3);
+    const QAction* action = actions.at(position);
+    QCOMPARE(action->objectName(), item);
+    QCOMPARE(action->isSeparator(), caption.isEmpty());
+    if (!caption.isEmpty()) {
+        QCOMPARE(action->text(), caption);
+    }
+    QCOMPARE(action->shortcut(), shortcut);
+}
+
+void TestMainWindow::tabOrder() {
+    open();
+    const std::array order = {"File", "Drive", "cboFileTypes", "cmdSearch", "cmdExit", "Directory"};
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("Directory"));
+    for (const char* name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(name));
+    }
+}
+
+void TestMainWindow::captionsFit() {
+    open();
+    // For a look at the window: VELLICOR_SCREENSHOT_DIR=<dir> ctest -R tst_main_window
+    if (const QString dir = qEnvironmentVariable("VELLICOR_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        child<QComboBox>("cboFileTypes")->setCurrentIndex(1);
+        QVERIFY(window_->grab().save(dir + QStringLiteral("/main_window.png")));
+    }
+
+    for (const char* name : {"LabelDir", "lblFiles", "lblStatus"}) {
+        const auto* label = child<QLabel>(name);
+        const QFontMetrics metrics = label->fontMetrics();
+        QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->contentsRect().width(), name);
+        QVERIFY2(metrics.height() <= label->contentsRect().height(), name);
+    }
+    // Every text the status line ever shows.
+    const auto* status = child<QLabel>("lblStatus");
+    for (std::string_view statusText :
+         {texts::statusReady, texts::statusCheckingSelection, texts::statusNoFileSelected,
+          texts::statusCheckingFileType, texts::statusNotPanelFile, texts::statusSearching,
+          texts::statusFinished}) {
+        QVERIFY(status->fontMetrics().horizontalAdvance(text(statusText)) <=
+                status->contentsRect().width());
+    }
+    for (const char* name : {"cmdSearch", "cmdExit"}) {
+        const auto* button = child<QPushButton>(name);
+        QVERIFY2(button->sizeHint().width() <= button->width(), name);
+        QVERIFY2(button->sizeHint().height() <= button->height(), name);
+    }
+    auto* filter = child<QComboBox>("cboFileTypes");
+    for (int index = 0; index < filter->count(); ++index) {
+        filter->setCurrentIndex(index);
+        QVERIFY(filter->sizeHint().width() <= filter->width());
+    }
+    for (const char* name : {"cboFileTypes", "Drive"}) {
+        const auto* combo = child<QComboBox>(name);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        QVERIFY2(combo->fontMetrics().height() <= field.height(), name);
+    }
+    const auto* path = child<QLineEdit>("txtDirName");
+    const int pathFrame = path->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, path);
+    QVERIFY(path->fontMetrics().height() + 2 * pathFrame <= path->height());
+    for (const QString& name : {QStringLiteral("Directory"), QStringLiteral("File")}) {
+        const auto* list = window_->findChild<QAbstractItemView*>(name);
+        QVERIFY(list->sizeHintForRow(0) * 5 <= list->viewport()->height());
+    }
+}
+
+void TestMainWindow::filters_data() {
+    QTest::addColumn<QList<int>>("chosen");
+    QTest::addColumn<QStringList>("listed");
+
+    const QStringList panelFiles = {QStringLiteral("PANEL.CFG"), QStringLiteral("Panel.cfg")};
+    const QStringList configurationFiles = {
+        QStringLiteral("aircraft.cfg"), QStringLiteral("Effects.CFG"), QStringLiteral("link.cfg"),
+        QStringLiteral("PANEL.CFG"), QStringLiteral("Panel.cfg")};
+    const QStringList allFiles = {QStringLiteral("aircraft.cfg"),  QStringLiteral("Effects.CFG"),
+                                  QStringLiteral("link.cfg"),      QStringLiteral("notes.txt"),
+                                  QStringLiteral("PANEL.CFG"),     QStringLiteral("Panel.cfg"),
+                                  QStringLiteral("panel.cfg.bak"), QStringLiteral("README")};
+
+    QTest::newRow("configuration files") << QList<int>{1} << configurationFiles;
+    QTest::newRow("all files, also without a dot") << QList<int>{2} << allFiles;
+    QTest::newRow("all files, then panel files again") << QList<int>{2, 0} << panelFiles;
+    QTest::newRow("configuration files, then all") << QList<int>{1, 2} << allFiles;
+}
+
+void TestMainWindow::filters() {
+    QFETCH(QList<int>, chosen);
+    QFETCH(QStringList, listed);
+    open();
+    selectFile(QStringLiteral("Panel.cfg"));
+
+    for (const int index : chosen) {
+        chooseFilter(index);
+        QVERIFY(child<FileList>("File")->selectedItems().isEmpty());
+    }
+    // Hidden files, the FIFO, the directory and the broken link never show.
+    QCOMPARE(entries(*child<FileList>("File")), listed);
+}
+
+void TestMainWindow::fileNameNotUtf8() {
+    const QByteArray name("caf\xe9.cfg");
+    writeFile(working_ / vellicor::fromNativeBytes(name), sample("c172.panel.cfg"));
+    open();
+    chooseFilter(1);
+
+    const QString shown = QFile::decodeName(name);
+    selectFile(shown);
+    QCOMPARE(window_->selectedFileName(), vellicor::fromNativeBytes(name));
+    QTest::mouseClick(child<QPushButton>("cmdSearch"), Qt::LeftButton);
+
+    QCOMPARE(boxes_.shown.size(), 1U); // the question about a name other than panel.cfg
+    QCOMPARE(boxes_.shown.front().request.title, QStringLiteral("Warning"));
+    QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Finished searching procedure!"));
+    QVERIFY(fs::file_size(working_ / "gauges.txt") > 4);
+}
+
+void TestMainWindow::openDirectory_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("target"); // relative to the working directory
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("subdirectory by double-click")
+        << "double-click"
+        << "Sub" << QStringList{QStringLiteral("panel.cfg")};
+    QTest::newRow("subdirectory by Enter") << "Enter"
+                                           << "Sub" << QStringList{QStringLiteral("panel.cfg")};
+    QTest::newRow("parent by double-click") << "double-click"
+                                            << ".." << QStringList();
+}
+
+void TestMainWindow::openDirectory() {
+    QFETCH(QString, way);
+    QFETCH(QString, target);
+    QFETCH(QStringList, listed);
+    open();
+    selectFile(QStringLiteral("PANEL.CFG"));
+
+    const fs::path destination = vellicor::normalizedPath(working_ / target.toStdString());
+    auto* directory = child<DirectoryList>("Directory");
+    QTreeWidgetItem* entry = directoryEntry(*directory, destination);
+    QVERIFY(entry != nullptr);
+    if (way == QStringLiteral("Enter")) {
+        directory->setCurrentItem(entry);
+        QTest::keyClick(directory, Qt::Key_Return);
+    } else {
+        doubleClick(*directory, directory->visualItemRect(entry));
+    }
+
+    QCOMPARE(directory->path(), destination);
+    QCOMPARE(child<FileList>("File")->directory(), destination);
+    QCOMPARE(entries(*child<FileList>("File")), listed);
+    QVERIFY(child<FileList>("File")->selectedItems().isEmpty());
+    QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(destination));
+    QCOMPARE(directory->currentItem()->text(0), vellicor::toDisplayString(destination.filename()));
+    QCOMPARE(child<DriveList>("Drive")->currentIndex(), 0);
+    QVERIFY(boxes_.shown.empty());
+}
+
+void TestMainWindow::singleClicksOnlySelect() {
+    open();
+    auto* directory = child<DirectoryList>("Directory");
+    QTreeWidgetItem* sub = directoryEntry(*directory, working_ / "Sub");
+    QVERIFY(sub != nullptr);
+    QTest::mouseClick(directory->viewport(), Qt::LeftButton, {},
+                      directory->visualItemRect(sub).center());
+    QCOMPARE(directory->path(), working_);
+
+    selectFile(QStringLiteral("Panel.cfg"));
+    QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Ready..."));
+    QVERIFY(topLevel(QStringLiteral("frmResults")) == nullptr);
+
+    // Enter with nothing selected has no entry to search.
+    child<FileList>("File")->clearSelection();
+    QTest::keyClick(child<FileList>("File"), Qt::Key_Return);
+    QVERIFY(boxes_.shown.empty());
+    QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Ready..."));
+}
+
+void TestMainWindow::openVanishedDirectory() {
+    open();
+    auto* directory = child<DirectoryList>("Directory");
+    QTreeWidgetItem* sub = directoryEntry(*directory, working_ / "Sub");
+    QVERIFY(sub != nullptr);
+    fs::remove_all(working_ / "Sub");
+    const QStringList filesBefore = entries(*child<FileList>("File"));
+
+    doubleClick(*directory, directory->visualItemRect(sub));
+
+    QCOMPARE(boxes_.shown.size(), 1U);
+    const MessageBoxRequest& box = boxes_.shown.front().request;
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.text, QStringLiteral("The directory ") +
+                           vellicor::toDisplayString(working_ / "Sub") +
+                           QStringLiteral(" could not be opened: No such file or directory"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(directory->path(), working_);
+    QCOMPARE(child<FileList>("File")->directory(), working_);
+    QCOMPARE(entries(*child<FileList>("File")), filesBefore);
+    QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(working_));
+}
+
+void TestMainWindow::failingDrive_data() {
+    QTest::addColumn<bool>("previousDriveFailsToo");
+    QTest::addColumn<int>("driveErrors");
+
+    QTest::newRow("back to the previous drive") << false << 1;
+    QTest::newRow("previous drive fails too") << true << 2;
+}
+
+void TestMainWindow::failingDrive() {
+    QFETCH(bool, previousDriveFailsToo);
+    QFETCH(int, driveErrors);
+    open();
+    const QStringList filesBefore = entries(*child<FileList>("File"));
+    if (previousDriveFailsToo) {
+        fs::remove_all(driveA_);
+    }
+
+    chooseDrive(2); // drive C does not exist
+
+    QCOMPARE(boxes_.shown.size(), static_cast<std::size_t>(driveErrors));
+    for (const FakeMessageBoxes::Shown& shown : boxes_.shown) {
+        QCOMPARE(shown.request.text, QStringLiteral("Drive error!"));
+        QCOMPARE(shown.request.title, QStringLiteral("Error"));
+        QCOMPARE(shown.request.icon, QMessageBox::Warning);
+        QCOMPARE(shown.request.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+    QCOMPARE(child<DriveList>("Drive")->currentIndex(), 0);
+    QCOMPARE(child<DirectoryList>("Directory")->path(), working_);
+    QCOMPARE(child<FileList>("File")->directory(), working_);
+    QCOMPARE(entries(*child<FileList>("File")), filesBefore);
+    QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(working_));
+}
+
+void TestMainWindow::driveKeepsItsDirectory() {
+    fs::create_directory(driveB_ / "deeper");
+    open();
+    auto* directory = child<DirectoryList>("Directory");
+
+    chooseDrive(1);
+    QCOMPARE(directory->path(), driveB_);
+    doubleClick(*directory,
+                directory->visualItemRect(directoryEntry(*directory, driveB_ / "deeper")));
+    QCOMPARE(directory->path(), driveB_ / "deeper");
+
+    chooseDrive(0);
+    QCOMPARE(directory->path(), working_);
+    QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(working_));
+    chooseDrive(1);
+    QCOMPARE(directory->path(), driveB_ / "deeper");
+    QCOMPARE(child<FileList>("File")->directory(), driveB_ / "deeper");
+
+    // Browsing up out of a drive's root shows the drive that holds the directory.
+    chooseDrive(0);
+    doubleClick(*directory, directory->visualItemRect(directoryEntry(*directory, driveA_)));
+    QCOMPARE(directory->path(), driveA_);
+    QCOMPARE(child<DriveList>("Drive")->currentIndex(), 0);
+    QVERIFY(boxes_.shown.empty());
+}
+
+void TestMainWindow::exitWays_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+
+    for (const char* way : {"Exit button", "Exit menu item", "Ctrl+X"}) {
+        QTest::addRow("%s, Yes", way) << way << QMessageBox::Yes;
+        QTest::addRow("%s, No", way) << way << QMessageBox::No;
+    }
+}
+
+void TestMainWindow::exitWays() {
+    QFETCH(QString, way);
+    QFETCH(QMessageBox::StandardButton, answer);
+    open();
+    selectFile(QStringLiteral("Panel.cfg"));
+    boxes_.answers = {answer};
+    QSignalSpy ended(window_.get(), &MainMenu::endRequested);
+
+    if (way == QStringLiteral("Exit button")) {
+        QTest::mouseClick(child<QPushButton>("cmdExit"), Qt::LeftButton);
+    } else if (way == QStringLiteral("Exit menu item")) {
+        // Alt+P opens the Program menu, X is the item's access key.
+        QTest::keyClick(window_.get(), Qt::Key_P, Qt::AltModifier);
+        auto* menu = child<QMenu>("mnuProgram");
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_X);
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
+    }
+
+    QCOMPARE(boxes_.shown.size(), 1U);
+    const MessageBoxRequest& box = boxes_.shown.front().request;
+    QCOMPARE(box.text, QStringLiteral("Are you sure you want to exit from quillfen?"));
+    QCOMPARE(box.title, QStringLiteral("Exit warning"));
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.defaultButton, QMessageBox::Yes);
+
+    const bool ends = answer != QMessageBox::No;
+    QCOMPARE(ended.count(), ends ? 1 : 0);
+    QCOMPARE(window_->isVisible(), !ends);
+    if (!ends) {
+        QCOMPARE(child<FileList>("File")->selectedItems().size(), 1);
+        QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Ready..."));
+    }
+}
+
+void TestMainWindow::exitWithRealMessageBox_data() {
+    QTest::addColumn<bool>("pressEnter"); // else the No button is clicked
+    QTest::addColumn<bool>("ends");
+
+    QTest::newRow("Enter takes the default, Yes") << true << true;
+    QTest::newRow("No") << false << false;
+}
+
+void TestMainWindow::exitWithRealMessageBox() {
+    QFETCH(bool, pressEnter);
+    QFETCH(bool, ends);
+    vellicor::WidgetMessageBoxes realBoxes;
+    open(&realBoxes);
+    QSignalSpy ended(window_.get(), &MainMenu::endRequested);
+
+    QString seenText;
+    QString seenTitle;
+    QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+    QTimer answerer;
+    answerer.setInterval(10);
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        answerer.stop();
+        seenText = box->text();
+        seenTitle = box->windowTitle();
+        seenIcon = box->icon();
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
+        if (pressEnter) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    answerer.start();
+    QTest::mouseClick(child<QPushButton>("cmdExit"), Qt::LeftButton);
+
+    QCOMPARE(seenText, QStringLiteral("Are you sure you want to exit from quillfen?"));
+    QCOMPARE(seenTitle, QStringLiteral("Exit warning"));
+    QCOMPARE(seenIcon, QMessageBox::Question);
+    QCOMPARE(ended.count(), ends ? 1 : 0);
+    QCOMPARE(window_->isVisible(), !ends);
+}
+
+void TestMainWindow::closeBoxEndsAtOnce() {
+    open();
+    QSignalSpy ended(window_.get(), &MainMenu::endRequested);
+    QVERIFY(window_->close());
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(boxes_.shown.empty());
+}
+
+void TestMainWindow::searchWays_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("directory"); // relative to the working directory
+    QTest::addColumn<QString>("file");
+
+    for (const char* way : {"button", "menu item", "Ctrl+S", "double-click", "Enter"}) {
+        QTest::newRow(way) << way << "."
+                           << "PANEL.CFG";
+    }
+    QTest::newRow("button, other directory") << "button"
+                                             << "Sub"
+                                             << "panel.cfg";
+}
+
+void TestMainWindow::searchWays() {
+    QFETCH(QString, way);
+    QFETCH(QString, directory);
+    QFETCH(QString, file);
+    open();
+    if (directory != QStringLiteral(".")) {
+        auto* list = child<DirectoryList>("Directory");
+        doubleClick(*list, list->visualItemRect(directoryEntry(*list, working_ / "Sub")));
+    }
+    auto* files = child<FileList>("File");
+    const QList<QListWidgetItem*> found = files->findItems(file, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    const QRect place = files->visualItemRect(found.first());
+
+    if (way == QStringLiteral("double-click")) {
+        doubleClick(*files, place);
+    } else {
+        selectFile(file);
+        if (way == QStringLiteral("button")) {
+            QTest::mouseClick(child<QPushButton>("cmdSearch"), Qt::LeftButton);
+        } else if (way == QStringLiteral("menu item")) {
+            QTest::keyClick(window_.get(), Qt::Key_P, Qt::AltModifier);
+            auto* menu = child<QMenu>("mnuProgram");
+            QTRY_VERIFY(menu->isVisible());
+            QTest::keyClick(menu, Qt::Key_S);
+        } else if (way == QStringLiteral("Ctrl+S")) {
+            QTest::keyClick(files, Qt::Key_S, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(files, Qt::Key_Return);
+        }
+    }
+
+    QVERIFY(boxes_.shown.empty());
+    QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Finished searching procedure!"));
+    QVERIFY(!window_->isEnabled());
+    auto* results = qobject_cast<vellicor::ResultsWindow*>(topLevel(QStringLiteral("frmResults")));
+    QVERIFY(results != nullptr);
+    QVERIFY(results->isVisible());
+    QVERIFY(!results->resultsText().isEmpty());
+
+    // The record lands in the working directory, whichever directory was shown.
+    QVERIFY(fs::exists(working_ / "gauges.txt"));
+    QVERIFY(!fs::exists(working_ / "Sub" / "gauges.txt") || directory == QStringLiteral("."));
+    QVERIFY(fs::file_size(working_ / "gauges.txt") > 4);
+
+    QTest::mouseClick(results->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    QVERIFY(window_->isEnabled());
+    QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Ready..."));
+}
+
+void TestMainWindow::searchBoxes_data() {
+    QTest::addColumn<QString>("file"); // empty: nothing selected
+    QTest::addColumn<bool>("removeFirst");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<QMessageBox::StandardButtons>("buttons");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("statusWhileShown");
+
+    QTest::newRow("nothing selected")
+        << QString() << false << QMessageBox::Information
+        << QMessageBox::StandardButtons(QMessageBox::Ok) << "Information:"
+        << "No file selected!";
+    QTest::newRow("not a panel.cfg")
+        << "aircraft.cfg" << false << QMessageBox::Warning
+        << QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No) << "Warning"
+        << "File isn't a panel configuration file (panel.cfg)!";
+    QTest::newRow("file removed since listed")
+        << "PANEL.CFG" << true << QMessageBox::Critical
+        << QMessageBox::StandardButtons(QMessageBox::Ok) << "Error"
+        << "Searching file...";
+}
+
+void TestMainWindow::searchBoxes() {
+    QFETCH(QString, file);
+    QFETCH(bool, removeFirst);
+    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(QMessageBox::StandardButtons, buttons);
+    QFETCH(QString, title);
+    QFETCH(QString, statusWhileShown);
+    open();
+    chooseFilter(1);
+    if (!file.isEmpty()) {
+        selectFile(file);
+    }
+    if (removeFirst) {
+        fs::remove(working_ / file.toStdString());
+    }
+    boxes_.answers = {QMessageBox::No};
+
+    QTest::mouseClick(child<QPushButton>("cmdSearch"), Qt::LeftButton);
+
+    QCOMPARE(boxes_.shown.size(), 1U);
+    const FakeMessageBoxes::Shown& shown = boxes_.shown.front();
+    QCOMPARE(shown.request.icon, icon);
+    QCOMPARE(shown.request.buttons, buttons);
+    QCOMPARE(shown.request.defaultButton,
+             buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
+    QCOMPARE(shown.request.title, title);
+    QCOMPARE(shown.status, statusWhileShown);
+    QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Ready..."));
+    QVERIFY(window_->isEnabled());
+    QVERIFY(!fs::exists(working_ / "gauges.txt"));
+}
+
+void TestMainWindow::disabledWindowIgnoresInput() {
+    open();
+    selectFile(QStringLiteral("PANEL.CFG"));
+    QTest::mouseClick(child<QPushButton>("cmdSearch"), Qt::LeftButton);
+    QWidget* results = topLevel(QStringLiteral("frmResults"));
+    QVERIFY(results != nullptr && results->isVisible());
+    QVERIFY(!window_->isEnabled());
+    QSignalSpy ended(window_.get(), &MainMenu::endRequested);
+    const QString status = child<QLabel>("lblStatus")->text();
+
+    QVERIFY(!window_->close());
+    QTest::keyClick(window_.get(), Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(window_.get(), Qt::Key_P, Qt::AltModifier);
+    QTest::mouseClick(child<QPushButton>("cmdExit"), Qt::LeftButton);
+
+    QVERIFY(window_->isVisible());
+    QVERIFY(!child<QMenu>("mnuProgram")->isVisible());
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(boxes_.shown.empty());
+    QCOMPARE(child<QLabel>("lblStatus")->text(), status);
+    QVERIFY(results->isVisible());
+}
+
+void TestMainWindow::secondaryWindows_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window");
+
+    QTest::newRow("help") << "mnuHelp"
+                          << "frmHelp";
+    QTest::newRow("about") << "mnuAbout"
+                           << "frmAbout";
+}
+
+void TestMainWindow::secondaryWindows() {
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    open();
+    QVERIFY(topLevel(window) == nullptr);
+
+    for (int opening = 0; opening < 2; ++opening) {
+        window_->findChild<QAction*>(item)->trigger();
+        QWidget* shown = topLevel(window);
+        QVERIFY(shown != nullptr);
+        QVERIFY(shown->isVisible());
+        QVERIFY(!window_->isEnabled());
+        QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("cmdClose")),
+                          Qt::LeftButton);
+        QVERIFY(!shown->isVisible());
+        QVERIFY(window_->isEnabled());
+    }
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,322 @@
+#include "main_window.h"
+
+#include "platform/directory_list.h"
+#include "platform/drive_list.h"
+#include "platform/drives.h"
+#include "platform/file_list.h"
+#include "platform/native_path.h"
+#include "search/search_texts.h"
+#include "ui/about_window.h"
+#include "ui/help_window.h"
+#include "ui/main_window_texts.h"
+#include "ui/results_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace vellicor {
+
+namespace {
+
+// The window is laid out in twips, 15 to the pixel at 96 dots per inch; Qt scales
+// pixels on screens of other densities.
+constexpr int twipsPerPixel = 15;
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return {left / twipsPerPixel, top / twipsPerPixel, width / twipsPerPixel,
+            height / twipsPerPixel};
+}
+
+constexpr int clientWidth = 7215 / twipsPerPixel;
+constexpr int clientHeight = 4455 / twipsPerPixel;
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <typename Widget>
+Widget* place(Widget* widget, const QString& objectName, const QRect& geometry,
+              const QString& toolTip = {}) {
+    widget->setObjectName(objectName);
+    widget->setGeometry(geometry);
+    widget->setToolTip(toolTip);
+    return widget;
+}
+
+} // namespace
+
+MainMenu::MainMenu(const std::filesystem::path& workingDirectory, std::vector<DriveEntry> drives,
+                   MessageBoxes& messageBoxes)
+    : workingDirectory_(workingDirectory)
+    , messageBoxes_(messageBoxes)
+    , search_(workingDirectory) {
+    setObjectName(QStringLiteral("MainMenu"));
+    setWindowTitle(texts::mainWindowTitle);
+    // A fixed single border: a title bar and a close box, nothing to minimize,
+    // maximize or resize.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    // The places below are measured for the 8-point font the window was drawn with.
+    QFont designFont = font();
+    designFont.setPointSize(8);
+    setFont(designFont);
+
+    createControls(std::move(drives));
+    createMenus();
+    setFixedSize(clientWidth, clientHeight + menuBar()->sizeHint().height());
+    startOnWorkingDirectory();
+    Form_Load();
+
+    if (const QScreen* shownOn = screen()) {
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        shownOn->availableGeometry()));
+    }
+    Directory->setFocus();
+}
+
+MainMenu::~MainMenu() = default;
+
+void MainMenu::createControls(std::vector<DriveEntry> drives) {
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    LabelDir = place(new QLabel(texts::directoriesCaption, client), QStringLiteral("LabelDir"),
+                     twipsRect(3360, 0, 3255, 255));
+    txtDirName = place(new QLineEdit(client), QStringLiteral("txtDirName"),
+                       twipsRect(3360, 360, 3135, 285), texts::dirNameTip);
+    txtDirName->setReadOnly(true);
+    txtDirName->setEnabled(false);
+    txtDirName->setFocusPolicy(Qt::NoFocus);
+    Directory = place(new DirectoryList(client), QStringLiteral("Directory"),
+                      twipsRect(3360, 720, 3135, 1665), texts::directoryTip);
+    Drive = place(new DriveList(std::move(drives), client), QStringLiteral("Drive"),
+                  twipsRect(3360, 2520, 3135, 315), texts::driveTip);
+    lblFiles = place(new QLabel(texts::filesCaption, client), QStringLiteral("lblFiles"),
+                     twipsRect(120, 360, 3135, 255));
+    File = place(new FileList(client), QStringLiteral("File"), twipsRect(120, 720, 3135, 1650),
+                 texts::fileTip);
+    cboFileTypes = place(new QComboBox(client), QStringLiteral("cboFileTypes"),
+                         twipsRect(120, 2520, 3135, 315), texts::fileTypesTip);
+    cmdSearch = place(new QPushButton(texts::searchCaption, client), QStringLiteral("cmdSearch"),
+                      twipsRect(120, 3000, 2295, 495), texts::searchTip);
+    cmdExit = place(new QPushButton(texts::exitCaption, client), QStringLiteral("cmdExit"),
+                    twipsRect(120, 3480, 2295, 495), texts::exitTip);
+    lblStatus = place(new QLabel(fromUtf8(texts::statusReady), client), QStringLiteral("lblStatus"),
+                      twipsRect(0, 4200, 7215, 255), texts::statusTip);
+    lblStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
+
+    setTabOrder(Directory, File);
+    setTabOrder(File, Drive);
+    setTabOrder(Drive, cboFileTypes);
+    setTabOrder(cboFileTypes, cmdSearch);
+    setTabOrder(cmdSearch, cmdExit);
+
+    connect(Directory, &DirectoryList::pathChanged, this, &MainMenu::Directory_Change);
+    connect(Directory, &DirectoryList::openRequested, this, &MainMenu::Directory_DblClick);
+    connect(Drive, &QComboBox::currentIndexChanged, this, &MainMenu::Drive_Change);
+    connect(File, &FileList::entryDoubleClicked, this, &MainMenu::File_DblClick);
+    connect(cboFileTypes, &QComboBox::currentIndexChanged, this, &MainMenu::cboFileTypes_Click);
+    connect(cmdSearch, &QPushButton::clicked, this, &MainMenu::cmdSearch_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &MainMenu::cmdExit_Click);
+}
+
+void MainMenu::createMenus() {
+    mnuProgram = menuBar()->addMenu(texts::programMenu);
+    mnuProgram->setObjectName(QStringLiteral("mnuProgram"));
+    mnuSearch = mnuProgram->addAction(texts::startSearchingItem);
+    mnuSearch->setObjectName(QStringLiteral("mnuSearch"));
+    mnuSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuSep1 = mnuProgram->addSeparator();
+    mnuSep1->setObjectName(QStringLiteral("mnuSep1"));
+    mnuExit = mnuProgram->addAction(texts::exitItem);
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    Help = menuBar()->addMenu(texts::helpMenu);
+    Help->setObjectName(QStringLiteral("Help"));
+    mnuHelp = Help->addAction(texts::helpItem);
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    Sep2 = Help->addSeparator();
+    Sep2->setObjectName(QStringLiteral("Sep2"));
+    mnuAbout = Help->addAction(texts::aboutItem);
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+
+    connect(mnuSearch, &QAction::triggered, this, &MainMenu::mnuSearch_Click);
+    connect(mnuExit, &QAction::triggered, this, &MainMenu::mnuExit_Click);
+    connect(mnuHelp, &QAction::triggered, this, &MainMenu::mnuHelp_Click);
+    connect(mnuAbout, &QAction::triggered, this, &MainMenu::mnuAbout_Click);
+}
+
+void MainMenu::startOnWorkingDirectory() {
+    // A working directory that cannot be listed leaves the lists on its drive's root.
+    if (Directory->setPath(workingDirectory_)) {
+        (void)Directory->setPath(Drive->root(Drive->driveIndexOf(workingDirectory_)));
+    }
+}
+
+void MainMenu::Form_Load() {
+    {
+        const QSignalBlocker blocker(cboFileTypes);
+        for (const texts::FileTypeFilter& filter : texts::fileTypeFilters) {
+            cboFileTypes->addItem(filter.text);
+        }
+        cboFileTypes->setCurrentIndex(-1);
+    }
+    cboFileTypes->setCurrentIndex(0);
+    txtDirName->setText(toDisplayString(Directory->path()));
+}
+
+void MainMenu::cboFileTypes_Click() {
+    const int index = cboFileTypes->currentIndex();
+    if (index >= 0 && index < static_cast<int>(texts::fileTypeFilters.size())) {
+        File->setPattern(texts::fileTypeFilters.at(static_cast<std::size_t>(index)).pattern);
+    }
+}
+
+void MainMenu::Directory_Change() {
+    File->setDirectory(Directory->path());
+    txtDirName->setText(toDisplayString(Directory->path()));
+    Drive->followDirectory(Directory->path());
+}
+
+void MainMenu::Directory_DblClick(const std::filesystem::path& directory) {
+    if (const std::error_code error = Directory->setPath(directory)) {
+        (void)ask({QMessageBox::Critical, texts::directoryErrorTitle,
+                   texts::directoryErrorPrefix + toDisplayString(directory) +
+                       texts::directoryErrorSuffix +
+                       QString::fromLocal8Bit(error.message().c_str()),
+                   QMessageBox::Ok, QMessageBox::Ok});
+    }
+}
+
+void MainMenu::Drive_Change() {
+    const int drive = Drive->currentIndex();
+    if (drive < 0) {
+        return;
+    }
+    // A current directory removed meanwhile falls back to the drive's root.
+    if (!Directory->setPath(Drive->currentDirectory(drive)) ||
+        !Directory->setPath(Drive->root(drive))) {
+        return;
+    }
+    (void)ask({QMessageBox::Warning, texts::driveErrorTitle, texts::driveErrorText, QMessageBox::Ok,
+               QMessageBox::Ok});
+    // This runs Drive_Change again when the index changes. The directory list has
+    // not moved, so the second time the index is already right: it ends there even
+    // when that drive fails too.
+    Drive->setCurrentIndex(Drive->driveIndexOf(Directory->path()));
+}
+
+void MainMenu::File_DblClick() {
+    cmdSearch_Click();
+}
+
+void MainMenu::cmdSearch_Click() {
+    search_.run(*this);
+}
+
+void MainMenu::cmdExit_Click() {
+    mnuExit_Click();
+}
+
+void MainMenu::mnuSearch_Click() {
+    cmdSearch_Click();
+}
+
+void MainMenu::mnuExit_Click() {
+    if (ask({QMessageBox::Question, texts::exitQuestionTitle, texts::exitQuestionText,
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes}) == QMessageBox::No) {
+        return;
+    }
+    hide();
+    Q_EMIT endRequested();
+}
+
+void MainMenu::mnuHelp_Click() {
+    if (!frmHelp) {
+        frmHelp = std::make_unique<HelpWindow>(*this, toDisplayString(workingDirectory_));
+    }
+    frmHelp->showOverMainWindow();
+}
+
+void MainMenu::mnuAbout_Click() {
+    if (!frmAbout) {
+        frmAbout = std::make_unique<AboutWindow>(*this);
+    }
+    frmAbout->showOverMainWindow();
+}
+
+void MainMenu::closeEvent(QCloseEvent* event) {
+    // While a secondary window is open, its Close is the only way on.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT endRequested();
+}
+
+std::filesystem::path MainMenu::selectedFileName() const {
+    return File->selectedName();
+}
+
+std::filesystem::path MainMenu::fileListDirectory() const {
+    return File->directory();
+}
+
+void MainMenu::setStatus(std::string_view text) {
+    lblStatus->setText(fromUtf8(text));
+    // The search runs inside its handler; each stage should show as it is reached.
+    lblStatus->repaint();
+}
+
+void MainMenu::showInformation(std::string_view text, std::string_view title) {
+    (void)ask({QMessageBox::Information, fromUtf8(title), fromUtf8(text), QMessageBox::Ok,
+               QMessageBox::Ok});
+}
+
+Answer MainMenu::askWarning(std::string_view text, std::string_view title) {
+    return ask({QMessageBox::Warning, fromUtf8(title), fromUtf8(text),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes}) == QMessageBox::No
+               ? Answer::No
+               : Answer::Yes;
+}
+
+void MainMenu::showWarning(std::string_view text, std::string_view title) {
+    (void)ask(
+        {QMessageBox::Warning, fromUtf8(title), fromUtf8(text), QMessageBox::Ok, QMessageBox::Ok});
+}
+
+void MainMenu::showError(std::string_view text, std::string_view title) {
+    (void)ask(
+        {QMessageBox::Critical, fromUtf8(title), fromUtf8(text), QMessageBox::Ok, QMessageBox::Ok});
+}
+
+void MainMenu::setResultsText(std::string_view resultBytes) {
+    resultsWindow().setResultsText(resultBytes);
+}
+
+void MainMenu::showResults() {
+    resultsWindow().showOverMainWindow();
+}
+
+QMessageBox::StandardButton MainMenu::ask(const MessageBoxRequest& request) {
+    return messageBoxes_.show(this, request);
+}
+
+ResultsWindow& MainMenu::resultsWindow() {
+    if (!frmResults) {
+        frmResults = std::make_unique<ResultsWindow>(
+            *this, [this](const QString& text) { lblStatus->setText(text); });
+    }
+    return *frmResults;
+}
+
+} // namespace vellicor
