@@ -85,6 +85,7 @@ appstreamcli validate --no-net --no-color "$datadir/metainfo/$app_id.metainfo.xm
 # Start the installed program the way a desktop menu does (home directory as working
 # directory, real X11 platform plugin) and wait for its main window to be mapped.
 mkdir "$scratch/home"
+mkdir -m 700 "$scratch/runtime"
 cat >"$scratch/start.sh" <<'SCRIPT'
 set -u
 cd "$HOME"
@@ -112,7 +113,7 @@ kill "$pid"
 echo "40-package: no window titled Vellicor appeared within 10 s" >&2
 exit 1
 SCRIPT
-env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$scratch/home" \
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" \
     xvfb-run -a -s '-screen 0 1024x768x24' bash "$scratch/start.sh" "$root/usr/bin/vellicor" \
     || fail "the installed program did not show its main window"
 echo "40-package: the installed program shows its main window"
