@@ -1,0 +1,46 @@
+// Runs every benchmark, repeated so each time is a median, then prints each figure
+// worked out from this run's measurements next to its goal.
+#include "figures.h"
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char* argv[]) {
+    // Defaults that the command line can override: medians of five repetitions.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
+    const auto given = [&](const char* flag) {
+        for (int i = 1; i < argc; ++i) {
+            if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!given("--benchmark_repetitions")) {
+        arguments.insert(arguments.begin() + 1, repetitions.data());
+    }
+    if (!given("--benchmark_display_aggregates_only") &&
+        !given("--benchmark_report_aggregates_only")) {
+        arguments.insert(arguments.begin() + 1, aggregatesOnly.data());
+    }
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+        return 2;
+    }
+
+    vellicor::bench::CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const int missed = vellicor::bench::printFigures(reporter.measurements(), std::cout);
+    std::cout << (missed == 0
+                      ? "Every goal is met.\n"
+                      : std::to_string(missed) + " goal(s) missed; see docs/PERFORMANCE.md.\n");
+    return 0;
+}

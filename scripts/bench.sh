@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release (build/bench) and runs them; the closing table
+# gives every figure as a ratio to its floor, measured in this same run.
+# Arguments go to Google Benchmark, e.g. --benchmark_filter=Scan or
+# --benchmark_repetitions=9. See docs/PERFORMANCE.md.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh scripts/packages.txt scripts/bench-packages.txt
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVELLICOR_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build/bench --target vellicor_bench vellicor_bench_rss
+QT_QPA_PLATFORM=offscreen build/bench/bench/vellicor_bench "$@"
