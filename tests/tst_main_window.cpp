@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
@@ -277,6 +278,9 @@ void TestMainWindow::startState() {
     QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+    const QPoint offCentre =
+        window.geometry().center() - window.screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, "the window is centred on the screen");
 
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("Directory"));
     QCOMPARE(child<DriveList>("Drive")->currentText(), QStringLiteral("A"));
