@@ -243,7 +243,9 @@ void TestSecondaryWindows::closeWays() {
         status_->setText(QStringLiteral("Finished searching procedure!"));
         window->showOverMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        // A window owned by the active main window counts as active too; wait for the
+        // keyboard focus itself.
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
         QVERIFY(!mainWindow_->isEnabled());
         QVERIFY(window->isVisible());
         QVERIFY(window->isEnabled());
@@ -270,7 +272,7 @@ void TestSecondaryWindows::closeWays() {
         // An access key clicks its button a moment later, as a mouse press would.
         QTRY_VERIFY2(!window->isVisible(), "still visible");
         QVERIFY2(mainWindow_->isEnabled(), "main window left disabled");
-        QVERIFY(QTest::qWaitForWindowActive(mainWindow_.get()));
+        QTRY_COMPARE(QApplication::activeWindow(), mainWindow_.get());
         const QString expectedStatus = name == QLatin1String("frmResults")
                                            ? QStringLiteral("Ready...")
                                            : QStringLiteral("Finished searching procedure!");
