@@ -15,10 +15,10 @@ cmake --build build/screenshots --target vellicor
 program=$source_dir/build/screenshots/app/vellicor
 
 # A fixed, readable path: it shows in the main window's path box.
-work=${TMPDIR:-/tmp}/vellicor-screenshots
-aircraft=$work/SimObjects/Airplanes/C172
+work=${TMPDIR:-/tmp}/vellicor-shots
+aircraft=$work/C172
 rm -rf "$work"
-mkdir -p "$aircraft/panel" "$aircraft/model" "$aircraft/texture"
+mkdir -p "$aircraft/panel"
 cp tests/samples/c172.panel.cfg "$aircraft/panel/panel.cfg"
 cp data/Help.ned "$aircraft/panel/Help.ned"
 trap 'rm -rf "$work"' EXIT
