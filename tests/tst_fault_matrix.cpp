@@ -65,6 +65,7 @@ enum class Fault {
     ThirtyThousandEntries,
     NonUtf8Name,
     NonUtf8NameRemoved,
+    NonUtf8DirectoryName,
     HelpMissing,
     HelpEmpty,
     HelpIsDirectory,
@@ -523,6 +524,9 @@ void TestFaultMatrix::fault_data() {
         << Fault::NonUtf8NameRemoved << Action::Search
         << QStringList{notPanelFile, unreadable + QStringLiteral("No such file or directory")}
         << ready << QString() << QString() << unchanged;
+    QTest::newRow("directory name not valid UTF-8")
+        << Fault::NonUtf8DirectoryName << Action::Search << QStringList() << finished
+        << QStringLiteral("frmResults") << QString::fromUtf8(panelResult) << record(panelResult);
     QTest::newRow("Help.ned missing")
         << Fault::HelpMissing << Action::OpenHelp << QStringList() << ready
         << QStringLiteral("frmHelp") << helpUnreadable + QStringLiteral("No such file or directory")
@@ -685,6 +689,10 @@ void TestFaultMatrix::prepare(Fault fault) {
     }
 
     selected_ = "panel.cfg";
+    if (fault == Fault::NonUtf8DirectoryName) {
+        data_ /= "r\xe9pertoire";
+        fs::create_directory(data_);
+    }
     switch (fault) {
     case Fault::SparseFile: {
         selected_ = "big.img";
