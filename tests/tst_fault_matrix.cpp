@@ -46,6 +46,12 @@
 #include <unistd.h>
 #include <vector>
 
+// The helpers below fail through QVERIFY, which returns from the helper only.
+#define VELLICOR_STOP_ON_FAILURE()                                                                 \
+    if (QTest::currentTestFailed()) {                                                              \
+        return;                                                                                    \
+    }
+
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;
 using vellicor::MainMenu;
@@ -110,6 +116,9 @@ public:
                                      const MessageBoxRequest& request) override {
         shown.append(iconName(request.icon) + QStringLiteral(" | ") + request.title +
                      QStringLiteral(" | ") + request.text);
+        if (status != nullptr) {
+            statusWhileShown.append(status->text());
+        }
         if (!request.buttons.testFlag(QMessageBox::Yes)) {
             return QMessageBox::Ok;
         }
@@ -117,6 +126,9 @@ public:
     }
 
     QStringList shown;
+    // The status line's text while each box was open.
+    const QLabel* status = nullptr;
+    QStringList statusWhileShown;
 };
 
 void writeFile(const fs::path& path, std::string_view bytes) {
@@ -428,12 +440,15 @@ void TestFaultMatrix::init() {
     fs::create_directory(data_);
     drives_ = {{"/", QStringLiteral("/")}};
     boxes_.shown.clear();
+    boxes_.status = nullptr;
+    boxes_.statusWhileShown.clear();
     diskFullReason_.clear();
     skipReason_.clear();
     blockedOnFifo_ = false;
 }
 
 void TestFaultMatrix::cleanup() {
+    boxes_.status = nullptr;
     window_.reset();
     fs::current_path(previousDirectory_);
     tinyFileSystem_.reset();
@@ -566,11 +581,6 @@ void TestFaultMatrix::fault() {
     QFETCH(QString, windowText);
     QFETCH(QByteArray, record);
 
-    // The helpers fail through QVERIFY, which returns from them only.
-#define VELLICOR_STOP_ON_FAILURE()                                                                 \
-    if (QTest::currentTestFailed()) {                                                              \
-        return;                                                                                    \
-    }
     prepare(fault);
     VELLICOR_STOP_ON_FAILURE()
     startWindow();
@@ -605,7 +615,6 @@ void TestFaultMatrix::fault() {
                  "when Help.ned is a FIFO.",
                  Abort);
     QVERIFY2(!blockedOnFifo_, "the program blocked on opening a FIFO");
-#undef VELLICOR_STOP_ON_FAILURE
 
     // What the user sees right after the action.
     QStringList expectedBoxes;
@@ -615,6 +624,9 @@ void TestFaultMatrix::fault() {
     QCOMPARE(boxes_.shown, expectedBoxes);
     const auto& lblStatus = child<QLabel>(*window_, "lblStatus");
     QCOMPARE(lblStatus.text(), status);
+    if (window != QLatin1String("frmResults")) {
+        QVERIFY(!boxes_.statusWhileShown.contains(QStringLiteral("Finished searching procedure!")));
+    }
     QDialog* shown = visibleSecondaryWindow();
     if (window.isEmpty()) {
         QVERIFY2(shown == nullptr, qPrintable(shown ? shown->objectName() : QString()));
@@ -749,6 +761,7 @@ void TestFaultMatrix::startWindow() {
     // The working directory is the current one, as when the program starts.
     fs::current_path(work_);
     window_ = std::make_unique<MainMenu>(work_, drives_, boxes_);
+    boxes_.status = &child<QLabel>(*window_, "lblStatus");
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QCOMPARE(child<QLabel>(*window_, "lblStatus").text(), QStringLiteral("Ready..."));
