@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -71,9 +71,8 @@ std::string referenceScan(const char* bytes, std::size_t size) {
 // Scans bytes from an exactly sized heap copy, so that AddressSanitizer sees any read
 // past their end, and compares the result with the expected one.
 void check(std::string_view bytes, const std::string& expected) {
-    const std::unique_ptr<char[]> copy = std::make_unique_for_overwrite<char[]>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), copy.get());
-    const std::string actual = vellicor::scanGauges(std::string_view(copy.get(), bytes.size()));
+    const std::vector<char> copy(bytes.begin(), bytes.end());
+    const std::string actual = vellicor::scanGauges(std::string_view(copy.data(), copy.size()));
     if (actual != expected) {
         report("scanGauges differs from the reference scan", bytes, expected, actual);
     }
@@ -85,6 +84,7 @@ void check(std::string_view bytes, const std::string& expected) {
 } // namespace
 
 // The reference must itself be right, or agreeing with it proves nothing.
+// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls.
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     struct Example {
         std::string_view content;
@@ -112,6 +112,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     return 0;
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     check(input, referenceScan(input.data(), input.size()));
