@@ -48,6 +48,8 @@ private Q_SLOTS:
     void readOnceOnly();
     void triedAgainUntilRead();
     void shippedHelpFile();
+    void installedCopy_data();
+    void installedCopy();
 
 private:
     [[nodiscard]] QString helpPath() const { return dir_->filePath(QStringLiteral("Help.ned")); }
@@ -203,6 +205,45 @@ void TestHelpWindow::shippedHelpFile() {
           QStringLiteral("Alt+"), QStringLiteral("gauges.txt"), QStringLiteral("08 00"),
           QStringLiteral("08 00 05 00 20 61 62 63 2C")})
         QVERIFY2(text.contains(needed), qPrintable(needed));
+}
+
+void TestHelpWindow::installedCopy_data() {
+    QTest::addColumn<QString>("workingFile");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("working directory's own file wins")
+        << QStringLiteral("own") << true << QStringLiteral("own");
+    QTest::newRow("installed copy stands in for a missing file")
+        << QString() << true << QStringLiteral("installed");
+    QTest::newRow("an unreadable own file is not replaced")
+        << QStringLiteral("directory") << true << QStringLiteral("notice");
+    QTest::newRow("notice only when neither is there")
+        << QString() << false << QStringLiteral("notice");
+}
+
+void TestHelpWindow::installedCopy() {
+    QFETCH(QString, workingFile);
+    QFETCH(bool, installed);
+    QFETCH(QString, shown);
+
+    if (workingFile == QLatin1String("directory"))
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Help.ned")));
+    else if (!workingFile.isEmpty())
+        QVERIFY(writeFile(helpPath(), workingFile.toLatin1()));
+    QTemporaryDir installedDir;
+    if (installed)
+        QVERIFY(writeFile(installedDir.filePath(QStringLiteral("Help.ned")), "installed"));
+
+    HelpWindow window(*mainWindow_, dir_->path(), installedDir.path());
+    openAndClose(window);
+    if (shown == QLatin1String("notice")) {
+        const QString notice = QStringLiteral("The help file Help.ned could not be read from ") +
+                               QDir::toNativeSeparators(dir_->path()) + QStringLiteral(": ");
+        QVERIFY2(window.helpText().startsWith(notice), qPrintable(window.helpText()));
+    } else {
+        QCOMPARE(window.helpText(), shown);
+    }
 }
 
 QTEST_MAIN(TestHelpWindow)

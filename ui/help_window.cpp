@@ -1,9 +1,12 @@
 #include "help_window.h"
 
 #include "ui/text_box.h"
+#include "vellicor_config.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -18,9 +21,10 @@ constexpr QLatin1String helpFileName("Help.ned");
 
 } // namespace
 
-HelpWindow::HelpWindow(QWidget& mainWindow, QString workingDirectory)
+HelpWindow::HelpWindow(QWidget& mainWindow, QString workingDirectory, QString installedDirectory)
     : SecondaryWindow(mainWindow)
     , workingDirectory_(std::move(workingDirectory))
+    , installedDirectory_(std::move(installedDirectory))
     , txtHelp(new QPlainTextEdit(this))
     , cmdClose(new QPushButton(QStringLiteral("&Close"), this)) {
     setObjectName(QStringLiteral("frmHelp"));
@@ -48,20 +52,33 @@ void HelpWindow::prepareToShow() {
 }
 
 void HelpWindow::Form_Load() {
-    QFile file(QDir(workingDirectory_).filePath(QString(helpFileName)));
+    // The working directory's own file wins, even when it cannot be read; the
+    // installed copy only stands in for a file that is not there at all.
+    QString directory = workingDirectory_;
+    if (!QFileInfo::exists(QDir(directory).filePath(QString(helpFileName))) &&
+        !installedDirectory_.isEmpty() &&
+        QFileInfo::exists(QDir(installedDirectory_).filePath(QString(helpFileName)))) {
+        directory = installedDirectory_;
+    }
+    QFile file(QDir(directory).filePath(QString(helpFileName)));
     QByteArray content;
     if (file.open(QIODevice::ReadOnly))
         content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         txtHelp->setPlainText(QStringLiteral("The help file ") % helpFileName %
                               QStringLiteral(" could not be read from ") %
-                              QDir::toNativeSeparators(QDir(workingDirectory_).absolutePath()) %
+                              QDir::toNativeSeparators(QDir(directory).absolutePath()) %
                               QStringLiteral(": ") % file.errorString());
         return;
     }
     txtHelp->setPlainText(
         textBoxText(std::string_view(content.constData(), static_cast<size_t>(content.size()))));
     helpFileRead_ = true;
+}
+
+QString installedDataDirectory() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                           QStringLiteral(VELLICOR_DATA_DIR_FROM_BIN));
 }
 
 } // namespace vellicor

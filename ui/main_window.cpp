@@ -241,7 +241,8 @@ void MainMenu::mnuExit_Click() {
 
 void MainMenu::mnuHelp_Click() {
     if (!frmHelp) {
-        frmHelp = std::make_unique<HelpWindow>(*this, toDisplayString(workingDirectory_));
+        frmHelp = std::make_unique<HelpWindow>(*this, toDisplayString(workingDirectory_),
+                                               installedDataDirectory());
     }
     frmHelp->showOverMainWindow();
 }
