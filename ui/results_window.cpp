@@ -1,5 +1,6 @@
 #include "results_window.h"
 
+#include "search/search_texts.h"
 #include "ui/text_box.h"
 
 #include <QGroupBox>
@@ -46,7 +47,8 @@ QString ResultsWindow::resultsText() const {
 
 void ResultsWindow::cmdClose_Click() {
     enableMainWindowAndHide();
-    setStatus_(QStringLiteral("Ready..."));
+    setStatus_(QString::fromUtf8(texts::statusReady.data(),
+                                 static_cast<qsizetype>(texts::statusReady.size())));
     bringMainWindowToFront();
 }
 
