@@ -2,6 +2,8 @@
 // worked out from this run's measurements next to its goal.
 #include "figures.h"
 
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <iostream>
@@ -34,6 +36,13 @@ int main(int argc, char* argv[]) {
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
         return 2;
     }
+
+    // The window benchmarks need an application; no display is needed or used.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int qtArgumentCount = 1;
+    QApplication application(qtArgumentCount, argv);
 
     vellicor::bench::CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

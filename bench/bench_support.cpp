@@ -103,7 +103,8 @@ void settleFileSystem(const std::filesystem::path& path) {
 }
 
 ChildOutput runChild(const std::vector<std::string>& arguments, bool keepText,
-                     const std::vector<std::string>& extraEnvironment) {
+                     const std::vector<std::string>& extraEnvironment,
+                     const std::filesystem::path& workingDirectory) {
     std::array<int, 2> pipeEnds{};
     if (::pipe2(pipeEnds.data(), O_CLOEXEC) != 0) {
         throwErrno("pipe2");
@@ -111,6 +112,9 @@ ChildOutput runChild(const std::vector<std::string>& arguments, bool keepText,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    if (!workingDirectory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+    }
 
     std::vector<char*> argv;
     for (const auto& argument : arguments) {

@@ -43,9 +43,10 @@ struct ChildOutput {
 
 // Runs a program (looked up in PATH) with its standard output on a pipe that is
 // drained here, as a terminal or a pipeline would take it. With keepText false
-// only bytes and lines are counted.
+// only bytes and lines are counted. An empty workingDirectory keeps this one's.
 ChildOutput runChild(const std::vector<std::string>& arguments, bool keepText,
-                     const std::vector<std::string>& extraEnvironment = {});
+                     const std::vector<std::string>& extraEnvironment = {},
+                     const std::filesystem::path& workingDirectory = {});
 
 // Selects one file, answers Yes, and otherwise does nothing, so a search costs only
 // its own work.

@@ -9,5 +9,5 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh scripts/packages.txt scripts/bench-packages.txt
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVELLICOR_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/bench --target vellicor_bench vellicor_bench_rss
+cmake --build build/bench --target vellicor_bench vellicor_bench_rss vellicor_bench_start
 QT_QPA_PLATFORM=offscreen build/bench/bench/vellicor_bench "$@"

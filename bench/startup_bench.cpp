@@ -1,0 +1,122 @@
+// Start-up: the program's main window built and shown, against a bare QMainWindow
+// shown the same way, on the offscreen platform. Timed as whole processes, from
+// spawn to exit after the first paint, so Qt's own start-up counts as it does for
+// the user; and within this process, where only building and showing the window is
+// left.
+#include "bench_support.h"
+#include "figures.h"
+#include "platform/drives.h"
+#include "platform/message_boxes.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace vellicor::bench {
+
+namespace {
+
+// A working directory like an aircraft's panel folder, and a private runtime
+// directory for the child processes.
+struct PanelFolder {
+    TemporaryDirectory directory;
+    std::filesystem::path runtime = directory.path() / ".runtime";
+    PanelFolder() {
+        writeFile(directory.path() / "panel.cfg", panelContent(8000));
+        for (int i = 0; i < 20; ++i) {
+            writeFile(directory.path() / ("gauge" + std::to_string(i) + ".bmp"), "BM");
+        }
+        for (const char* name : {"panel.1", "panel.2", "sound"}) {
+            std::filesystem::create_directory(directory.path() / name);
+        }
+        std::filesystem::create_directory(runtime);
+        ::chmod(runtime.c_str(), 0700);
+    }
+};
+
+const PanelFolder& panelFolder() {
+    static const auto folder = std::make_unique<PanelFolder>();
+    return *folder;
+}
+
+void startProcess(benchmark::State& state, const char* which) {
+    const PanelFolder& folder = panelFolder();
+    const std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen",
+                                                  "XDG_RUNTIME_DIR=" + folder.runtime.string()};
+    for (auto _ : state) {
+        const ChildOutput output =
+            runChild({VELLICOR_START_PROBE, which}, false, environment, folder.directory.path());
+        if (output.exitStatus != 0) {
+            state.SkipWithError("the window was not painted");
+            return;
+        }
+    }
+}
+
+void BM_StartProgram(benchmark::State& state) {
+    startProcess(state, "main");
+}
+
+void BM_StartBareProgram(benchmark::State& state) {
+    startProcess(state, "bare");
+}
+
+void BM_StartLabelProgram(benchmark::State& state) {
+    startProcess(state, "label");
+}
+
+void showNow(QWidget& window) {
+    window.show();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void BM_ShowMainWindow(benchmark::State& state) {
+    const PanelFolder& folder = panelFolder();
+    WidgetMessageBoxes messageBoxes;
+    for (auto _ : state) {
+        auto window = std::make_unique<MainMenu>(
+            folder.directory.path(), systemDrives(folder.directory.path()), messageBoxes);
+        showNow(*window);
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ShowBareWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        auto window = std::make_unique<QMainWindow>();
+        showNow(*window);
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_StartProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartBareProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartLabelProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const int figuresAdded = [] {
+    addTimeRatio(50, "start-up process: main window painted / bare QMainWindow", "BM_StartProgram",
+                 "BM_StartBareProgram", Goal::atMost, 1.5);
+    // Text needs the font database, which a bare window never loads.
+    addTimeRatio(51, "start-up process: main window / QMainWindow with one label",
+                 "BM_StartProgram", "BM_StartLabelProgram", Goal::none, 0);
+    addTimeRatio(52, "in a running Qt: main window built+shown / bare QMainWindow",
+                 "BM_ShowMainWindow", "BM_ShowBareWindow", Goal::none, 0);
+    return 0;
+}();
+
+} // namespace
+
+} // namespace vellicor::bench
