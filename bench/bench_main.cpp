@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char** argv) {
     // Defaults that the command line can override: medians of five repetitions.
     std::vector<char*> arguments(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";

@@ -13,8 +13,6 @@
 #include <system_error>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace vellicor::bench {
 
 namespace {
@@ -117,11 +115,13 @@ ChildOutput runChild(const std::vector<std::string>& arguments, bool keepText,
     }
 
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const auto& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(extraEnvironment.size() + 64);
     for (const auto& variable : extraEnvironment) {
         envp.push_back(const_cast<char*>(variable.c_str()));
     }

@@ -53,7 +53,7 @@ void BM_GrepC(benchmark::State& state) {
     grepOnce(state, "C");
 }
 
-void BM_GrepUtf8(benchmark::State& state) {
+void BM_GrepUnicode(benchmark::State& state) {
     grepOnce(state, "C.UTF-8");
 }
 
@@ -103,7 +103,7 @@ void BM_ScanPiecesFromFile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GrepC)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GrepUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrepUnicode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanPieces)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanPiecesFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -112,8 +112,8 @@ const int figuresAdded = [] {
                  "BM_ScanPieces", Goal::atLeast, 3);
     addTimeRatio(21, "grep -ao (LC_ALL=C) / scanner reading the file piecewise", "BM_GrepC",
                  "BM_ScanPiecesFromFile", Goal::atLeast, 3);
-    addTimeRatio(22, "grep -ao (LC_ALL=C.UTF-8) / scanner, 64 MiB", "BM_GrepUtf8", "BM_ScanPieces",
-                 Goal::none, 0);
+    addTimeRatio(22, "grep -ao (LC_ALL=C.UTF-8) / scanner, 64 MiB", "BM_GrepUnicode",
+                 "BM_ScanPieces", Goal::none, 0);
     return 0;
 }();
 

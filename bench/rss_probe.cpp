@@ -45,7 +45,7 @@ private:
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s DIRECTORY NAME\n", argv[0]);
         return 2;

@@ -31,7 +31,8 @@ std::size_t countG(std::string_view bytes) {
 }
 
 std::string allG(std::size_t size) {
-    return std::string(size, 'g');
+    std::string bytes(size, 'g');
+    return bytes;
 }
 
 // One entry at the start whose name never meets a comma.

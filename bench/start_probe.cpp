@@ -32,7 +32,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !painted) {
             painted = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QMetaObject::invokeMethod(qApp, "quit", Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -43,14 +43,17 @@ int showUntilPainted(QWidget& window) {
     window.installEventFilter(watcher);
     window.show();
     // A window that never paints fails the run instead of hanging it.
-    QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    timeout.start(10000);
     QApplication::exec();
     return watcher->painted ? 0 : 1;
 }
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char** argv) {
     const bool isKnown =
         argc == 2 && (std::strcmp(argv[1], "main") == 0 || std::strcmp(argv[1], "bare") == 0 ||
                       std::strcmp(argv[1], "label") == 0);
