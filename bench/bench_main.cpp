@@ -10,6 +10,17 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// The offscreen platform says so for every window it shows; nothing to act on.
+void dropSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (!text.startsWith(QStringLiteral("This plugin does not support propagateSizeHints"))) {
+        qt_message_output(type, context, text);
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // Defaults that the command line can override: medians of five repetitions.
     std::vector<char*> arguments(argv, argv + argc);
@@ -41,6 +52,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    qInstallMessageHandler(dropSizeHintNotice);
     int qtArgumentCount = 1;
     QApplication application(qtArgumentCount, argv);
 

@@ -38,6 +38,13 @@ protected:
     }
 };
 
+// The offscreen platform says so for every window it shows; nothing to act on.
+void dropSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (!text.startsWith(QStringLiteral("This plugin does not support propagateSizeHints"))) {
+        qt_message_output(type, context, text);
+    }
+}
+
 int showUntilPainted(QWidget& window) {
     auto* watcher = new FirstPaint(&window);
     window.installEventFilter(watcher);
@@ -61,6 +68,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s main|bare|label\n", argv[0]);
         return 2;
     }
+    qInstallMessageHandler(dropSizeHintNotice);
     int qtArgumentCount = 1;
     QApplication app(qtArgumentCount, argv);
     if (std::strcmp(argv[1], "bare") == 0) {
