@@ -610,10 +610,6 @@ void TestFaultMatrix::fault() {
 
     act(fault, action);
     VELLICOR_STOP_ON_FAILURE()
-    QEXPECT_FAIL("Help.ned a FIFO",
-                 "The help window opens Help.ned with a blocking open, which waits for a writer "
-                 "when Help.ned is a FIFO.",
-                 Abort);
     QVERIFY2(!blockedOnFifo_, "the program blocked on opening a FIFO");
 
     // What the user sees right after the action.

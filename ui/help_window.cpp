@@ -60,15 +60,25 @@ void HelpWindow::Form_Load() {
         QFileInfo::exists(QDir(installedDirectory_).filePath(QString(helpFileName)))) {
         directory = installedDirectory_;
     }
+    const auto showUnreadable = [this, &directory](const QString& reason) {
+        txtHelp->setPlainText(QStringLiteral("The help file ") % helpFileName %
+                              QStringLiteral(" could not be read from ") %
+                              QDir::toNativeSeparators(QDir(directory).absolutePath()) %
+                              QStringLiteral(": ") % reason);
+    };
     QFile file(QDir(directory).filePath(QString(helpFileName)));
+    // Opening a FIFO waits for a writer and would hang the program; only a regular file
+    // is opened. A directory is left to QFile, which says what it is.
+    const QFileInfo info(file.fileName());
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        showUnreadable(QStringLiteral("Not a regular file"));
+        return;
+    }
     QByteArray content;
     if (file.open(QIODevice::ReadOnly))
         content = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        txtHelp->setPlainText(QStringLiteral("The help file ") % helpFileName %
-                              QStringLiteral(" could not be read from ") %
-                              QDir::toNativeSeparators(QDir(directory).absolutePath()) %
-                              QStringLiteral(": ") % file.errorString());
+        showUnreadable(file.errorString());
         return;
     }
     txtHelp->setPlainText(
