@@ -218,6 +218,9 @@ void TestMainWindow::init() {
 
 void TestMainWindow::cleanup() {
     window_.reset();
+    // QTemporaryDir cannot remove names that are not valid UTF-8; the native path can.
+    std::error_code ignored;
+    fs::remove_all(driveA_.parent_path(), ignored);
     fixture_.reset();
 }
 
