@@ -27,12 +27,13 @@ std::error_code readDirectory(const std::filesystem::path& directory, DirectoryC
     DirectoryContents found;
     while (!error && entry != std::filesystem::directory_iterator()) {
         if (!isHidden(entry->path())) {
-            // status() follows links; a broken one fails and is left out.
+            // The entry's type comes with the listing; only a link (or a file system
+            // that does not report types) costs a stat, which follows the link. A
+            // broken link fails and is left out.
             std::error_code typeError;
-            const std::filesystem::file_status status = entry->status(typeError);
-            if (!typeError && std::filesystem::is_regular_file(status)) {
+            if (entry->is_regular_file(typeError)) {
                 found.files.push_back(entry->path().filename());
-            } else if (!typeError && std::filesystem::is_directory(status)) {
+            } else if (!typeError && entry->is_directory(typeError)) {
                 found.directories.push_back(entry->path().filename());
             }
         }
