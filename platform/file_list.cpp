@@ -13,12 +13,6 @@
 
 namespace vellicor {
 
-namespace {
-
-constexpr int nameRole = Qt::UserRole;
-
-} // namespace
-
 FileList::FileList(QWidget* parent)
     : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -37,12 +31,18 @@ void FileList::setPattern(const QString& pattern) {
 
 std::filesystem::path FileList::selectedName() const {
     const QList<QListWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? std::filesystem::path()
-                              : fromNativeBytes(selected.first()->data(nameRole).toByteArray());
+    if (selected.isEmpty()) {
+        return {};
+    }
+    const int shownRow = row(selected.first());
+    return shownRow >= 0 && static_cast<std::size_t>(shownRow) < names_.size()
+               ? names_[static_cast<std::size_t>(shownRow)]
+               : std::filesystem::path();
 }
 
 void FileList::refresh() {
     clear();
+    names_.clear();
     if (directory_.empty() || pattern_.isEmpty()) {
         return;
     }
@@ -50,10 +50,11 @@ void FileList::refresh() {
     DirectoryContents contents;
     (void)readDirectory(directory_, contents);
 
+    const WildcardPattern pattern(pattern_);
     std::vector<std::pair<QString, std::filesystem::path>> shown;
     for (std::filesystem::path& name : contents.files) {
         QString text = toDisplayString(name);
-        if (matchesWildcard(pattern_, text)) {
+        if (pattern.matches(text)) {
             shown.emplace_back(std::move(text), std::move(name));
         }
     }
@@ -61,10 +62,16 @@ void FileList::refresh() {
         const int byCase = a.first.compare(b.first, Qt::CaseInsensitive);
         return byCase != 0 ? byCase < 0 : a.first < b.first;
     });
-    for (const auto& [text, name] : shown) {
-        auto* entry = new QListWidgetItem(text, this);
-        entry->setData(nameRole, toNativeBytes(name));
+    // One insertion for all entries: item by item, each would be a model change
+    // of its own.
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(shown.size()));
+    names_.reserve(shown.size());
+    for (auto& [text, name] : shown) {
+        texts.append(std::move(text));
+        names_.push_back(std::move(name));
     }
+    addItems(texts);
 }
 
 void FileList::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -3,6 +3,7 @@
 #include <QListWidget>
 
 #include <filesystem>
+#include <vector>
 
 namespace vellicor {
 
@@ -38,6 +39,8 @@ private:
 
     std::filesystem::path directory_;
     QString pattern_;
+    // The shown entries' names in the system's own encoding, by row.
+    std::vector<std::filesystem::path> names_;
 };
 
 } // namespace vellicor

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 namespace vellicor {
@@ -42,6 +43,29 @@ std::vector<Token> tokenize(const QList<uint>& pattern) {
 }
 
 } // namespace
+
+WildcardPattern::WildcardPattern(QStringView pattern)
+    : pattern_(pattern.toString()) {
+    const std::vector<Token> tokens = tokenize(pattern_.toCaseFolded().toUcs4());
+    isLiteral_ = std::all_of(tokens.begin(), tokens.end(),
+                             [](const Token& token) { return token.kind == TokenKind::literal; });
+    const auto isKind = [&tokens](std::size_t index, TokenKind kind) {
+        return tokens[index].kind == kind;
+    };
+    matchesAll_ = (tokens.size() == 1 && isKind(0, TokenKind::star)) ||
+                  (tokens.size() == 3 && isKind(0, TokenKind::dosStar) &&
+                   isKind(1, TokenKind::dosDot) && isKind(2, TokenKind::star));
+}
+
+bool WildcardPattern::matches(QStringView name) const {
+    if (matchesAll_) {
+        return true;
+    }
+    if (isLiteral_) {
+        return name.compare(pattern_, Qt::CaseInsensitive) == 0;
+    }
+    return matchesWildcard(pattern_, name);
+}
 
 bool matchesWildcard(QStringView pattern, QStringView name) {
     // Case folding on whole code points, so that letters outside the BMP compare too.

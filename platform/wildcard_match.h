@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 namespace vellicor {
@@ -16,5 +17,17 @@ namespace vellicor {
 //   matches "a.b" but not "a.bc".
 // Example: matchesWildcard(u"*.CFG", u"Panel.cfg") is true; (u"*.CFG", u"cfg") is false.
 [[nodiscard]] bool matchesWildcard(QStringView pattern, QStringView name);
+
+// A pattern prepared once for matching many names, with the same rules.
+class WildcardPattern {
+public:
+    explicit WildcardPattern(QStringView pattern);
+    [[nodiscard]] bool matches(QStringView name) const;
+
+private:
+    QString pattern_;
+    bool isLiteral_ = false;  // no wildcard: a comparison without regard to case
+    bool matchesAll_ = false; // "*" or "*.*"
+};
 
 } // namespace vellicor

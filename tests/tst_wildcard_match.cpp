@@ -93,6 +93,8 @@ void TestWildcardMatch::matches_data() {
                                            << "a.cfg" << false;
     QTest::newRow("non-ASCII case")
         << QString::fromUtf8("ÄRGER.CFG") << QString::fromUtf8("ärger.cfg") << true;
+    QTest::newRow("case outside the BMP") << QString::fromUtf8("\xf0\x90\x90\x80.CFG")
+                                          << QString::fromUtf8("\xf0\x90\x90\xa8.cfg") << true;
     QTest::newRow("undecodable byte")
         << "*.CFG" << QString::fromUtf8("caf\xef\xbf\xbd.cfg") << true;
     QTest::newRow("many stars, no match")
@@ -104,6 +106,8 @@ void TestWildcardMatch::matches() {
     QFETCH(QString, name);
     QFETCH(bool, expected);
     QCOMPARE(vellicor::matchesWildcard(pattern, name), expected);
+    // The prepared form the file list uses takes shortcuts; the answer is the same.
+    QCOMPARE(vellicor::WildcardPattern(pattern).matches(name), expected);
 }
 
 QTEST_APPLESS_MAIN(TestWildcardMatch)
