@@ -9,6 +9,9 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace vellicor {
 
@@ -46,10 +49,16 @@ std::error_code DirectoryList::setPath(const std::filesystem::path& path) {
     if (const std::error_code error = readDirectory(target, contents)) {
         return error;
     }
-    std::sort(contents.directories.begin(), contents.directories.end(),
-              [](const std::filesystem::path& a, const std::filesystem::path& b) {
-                  return toDisplayString(a).compare(toDisplayString(b), Qt::CaseInsensitive) < 0;
-              });
+    // Each name decoded once, not at every comparison.
+    std::vector<std::pair<QString, std::filesystem::path>> subdirectories;
+    subdirectories.reserve(contents.directories.size());
+    for (std::filesystem::path& name : contents.directories) {
+        QString text = toDisplayString(name);
+        subdirectories.emplace_back(std::move(text), std::move(name));
+    }
+    std::sort(subdirectories.begin(), subdirectories.end(), [](const auto& a, const auto& b) {
+        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+    });
 
     clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this);
@@ -62,9 +71,20 @@ std::error_code DirectoryList::setPath(const std::filesystem::path& path) {
         reached /= part;
         current = addEntry(*this, current, reached, toDisplayString(part), openIcon);
     }
-    for (const std::filesystem::path& name : contents.directories) {
-        addEntry(*this, current, target / name, toDisplayString(name), closedIcon);
+    // Added in one go: one by one, each would be a model change of its own.
+    std::vector<std::unique_ptr<QTreeWidgetItem>> entries;
+    entries.reserve(subdirectories.size());
+    for (const auto& [text, name] : subdirectories) {
+        auto& entry = entries.emplace_back(std::make_unique<QTreeWidgetItem>(QStringList(text)));
+        entry->setIcon(0, closedIcon);
+        entry->setData(0, pathRole, toNativeBytes(target / name));
     }
+    QList<QTreeWidgetItem*> children;
+    children.reserve(static_cast<qsizetype>(entries.size()));
+    for (auto& entry : entries) {
+        children.append(entry.release());
+    }
+    current->addChildren(children);
     expandAll();
     setCurrentItem(current);
     scrollToItem(current, QAbstractItemView::PositionAtCenter);
