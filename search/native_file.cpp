@@ -109,9 +109,14 @@ std::error_code checkRegular(int handle) {
 
 std::filesystem::path freshName(const std::filesystem::path& target) {
     static std::minstd_rand generator{std::random_device{}()};
+    // A hidden name next to the target, so the rename stays within one file system.
+    std::string fileName = ".";
+    fileName += target.filename().string();
+    fileName += '.';
+    fileName += std::to_string(generator() % 1000000000U);
+    fileName += ".tmp";
     std::filesystem::path name = target;
-    name.replace_filename("." + target.filename().string() + "." +
-                          std::to_string(generator() % 1000000000U) + ".tmp");
+    name.replace_filename(fileName);
     return name;
 }
 
