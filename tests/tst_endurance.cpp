@@ -2,6 +2,7 @@
 // resident memory must stay flat. The figures go to the test's output.
 #include "platform/drives.h"
 #include "platform/message_boxes.h"
+#include "process_probe.h"
 #include "search/results_file.h"
 #include "ui/main_window.h"
 #include "ui/text_box.h"
@@ -25,6 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using vellicor::test::openDescriptors;
+using vellicor::test::residentKiB;
+
 // Freed memory waits in AddressSanitizer's quarantine before it is reused, 256 MB of
 // it by default, so resident memory grows there without any leak. A small quarantine
 // keeps the figure meaningful; its size and the shadow memory widen the bound.
@@ -46,26 +50,6 @@ public:
     }
     QStringList shown;
 };
-
-int openDescriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const fs::directory_entry& entry :
-         fs::directory_iterator("/proc/self/fd")) {
-        ++count;
-    }
-    return count;
-}
-
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return -1;
-}
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -7,6 +7,7 @@
 #include "platform/drives.h"
 #include "platform/message_boxes.h"
 #include "platform/native_path.h"
+#include "process_probe.h"
 #include "search/results_file.h"
 #include "ui/main_window.h"
 #include "ui/text_box.h"
@@ -86,6 +87,9 @@ enum class Action { Search, OpenHelp, ChooseDrive, OpenDirectory };
 Q_DECLARE_METATYPE(Action)
 
 namespace {
+
+using vellicor::test::openDescriptors;
+using vellicor::test::peakResidentKiB;
 
 constexpr uid_t nobody = 65534;
 constexpr std::string_view panelContent = "[Window00]\r\ngauge00=abc,1\r\ngauge01=de f,2\r\n";
@@ -175,27 +179,6 @@ QString differences(const std::map<std::string, std::string>& actual,
         }
     }
     return names.join(QStringLiteral(", "));
-}
-
-int openDescriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const fs::directory_entry& entry :
-         fs::directory_iterator("/proc/self/fd")) {
-        ++count;
-    }
-    return count;
-}
-
-// Peak resident memory since the last reset, in KiB.
-long peakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return -1;
 }
 
 void resetPeakResident() {

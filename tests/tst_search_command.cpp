@@ -1,3 +1,4 @@
+#include "process_probe.h"
 #include "search/search_command.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 using vellicor::Answer;
 using vellicor::SearchCommand;
 using vellicor::SearchHost;
+using vellicor::test::openDescriptors;
 
 namespace {
 
@@ -79,12 +81,6 @@ const QString question =
     u"question [Warning] This is not a panel.cfg file.If you try to search it for gauges the "
     u"program may stop responding.Proceed anyway?"_qs;
 const QByteArray oldResults = QByteArrayLiteral("old results");
-
-int openDescriptors() {
-    return static_cast<int>(QDir(u"/proc/self/fd"_qs)
-                                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-                                .size());
-}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
