@@ -46,6 +46,9 @@ int openFresh(const std::filesystem::path& path) {
 int closeHandle(int handle) {
     return ::_close(handle);
 }
+int flushToDisk(int handle) {
+    return ::_commit(handle);
+}
 long long readSome(int handle, char* buffer, std::size_t size) {
     return ::_read(handle, buffer, static_cast<unsigned>(size));
 }
@@ -70,6 +73,9 @@ int openFresh(const std::filesystem::path& path) {
 }
 int closeHandle(int handle) {
     return ::close(handle);
+}
+int flushToDisk(int handle) {
+    return ::fsync(handle);
 }
 long long readSome(int handle, char* buffer, std::size_t size) {
     return ::read(handle, buffer, size);
@@ -202,7 +208,14 @@ std::error_code ReplacementFile::write(std::string_view bytes) {
 }
 
 std::error_code ReplacementFile::commit() {
-    // close() is where some file systems report a failed write (NFS, a full quota).
+    // The bytes must be on the disk before the rename makes them the target: otherwise
+    // a power loss could leave the target empty. fsync and close are also where some
+    // file systems report a failed write (NFS, a full quota).
+    if (flushToDisk(handle_) != 0) {
+        const std::error_code error = lastError();
+        discard();
+        return error;
+    }
     const int handle = handle_;
     handle_ = -1;
     if (closeHandle(handle) != 0) {

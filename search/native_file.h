@@ -42,7 +42,7 @@ public:
 
     [[nodiscard]] std::error_code create(const std::filesystem::path& target);
     [[nodiscard]] std::error_code write(std::string_view bytes);
-    // Closes the fresh file and renames it over the target.
+    // Flushes the fresh file to the disk, closes it and renames it over the target.
     [[nodiscard]] std::error_code commit();
     // Closes and removes the fresh file; the target stays as it was.
     void discard();
