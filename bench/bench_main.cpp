@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     std::vector<char*> arguments(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
     std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
     const auto given = [&](const char* flag) {
         for (int i = 1; i < argc; ++i) {
             if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
@@ -36,6 +37,11 @@ int main(int argc, char** argv) {
     };
     if (!given("--benchmark_repetitions")) {
         arguments.insert(arguments.begin() + 1, repetitions.data());
+    }
+    // Repetitions of all benchmarks in random order: a figure and its floor then
+    // see the same load, even when the machine's load drifts during the run.
+    if (!given("--benchmark_enable_random_interleaving")) {
+        arguments.insert(arguments.begin() + 1, interleaving.data());
     }
     if (!given("--benchmark_display_aggregates_only") &&
         !given("--benchmark_report_aggregates_only")) {

@@ -43,7 +43,9 @@ void BM_SearchCommand(benchmark::State& state) {
         static_cast<double>(std::filesystem::file_size(panel.directory.path() / resultsFileName));
 }
 
-void BM_SearchFloor(benchmark::State& state) {
+// flushToDisk: also fsync the new file before the rename, as a write that must
+// survive a power loss does.
+void searchFloor(benchmark::State& state, bool flushToDisk) {
     const PanelDirectory panel;
     const std::string input = (panel.directory.path() / panelName).string();
     const std::string fresh = (panel.directory.path() / ".floor.tmp").string();
@@ -62,7 +64,8 @@ void BM_SearchFloor(benchmark::State& state) {
         const int out = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (in < 0 || out < 0 ||
             ::write(out, record.data(), record.size()) != static_cast<ssize_t>(record.size()) ||
-            ::close(out) != 0 || std::rename(fresh.c_str(), target.c_str()) != 0) {
+            (flushToDisk && ::fsync(out) != 0) || ::close(out) != 0 ||
+            std::rename(fresh.c_str(), target.c_str()) != 0) {
             state.SkipWithError("the floor's file calls failed");
             return;
         }
@@ -70,11 +73,26 @@ void BM_SearchFloor(benchmark::State& state) {
     state.counters["stored_bytes"] = static_cast<double>(record.size());
 }
 
+void BM_SearchFloor(benchmark::State& state) {
+    searchFloor(state, false);
+}
+
+void BM_SearchDurableFloor(benchmark::State& state) {
+    searchFloor(state, true);
+}
+
 BENCHMARK(BM_SearchCommand)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SearchFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SearchDurableFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-const int figuresAdded = addTimeRatio(30, "search command / read+write+rename floor, 32,767 B",
-                                      "BM_SearchCommand", "BM_SearchFloor", Goal::atMost, 1.3);
+const int figuresAdded = [] {
+    addTimeRatio(30, "search command / read+write+rename floor, 32,767 B", "BM_SearchCommand",
+                 "BM_SearchFloor", Goal::atMost, 1.3);
+    // gauges.txt's replacement is flushed to the disk before the rename.
+    addTimeRatio(31, "search command / the same floor with fsync before the rename",
+                 "BM_SearchCommand", "BM_SearchDurableFloor", Goal::none, 0);
+    return 0;
+}();
 
 } // namespace
 
