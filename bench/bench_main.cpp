@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const int missed = vellicor::bench::printFigures(reporter.measurements(), std::cout);
     std::cout << (missed == 0
-                      ? "Every goal is met.\n"
+                      ? "Every goal that was run is met.\n"
                       : std::to_string(missed) + " goal(s) missed; see docs/PERFORMANCE.md.\n");
     return 0;
 }

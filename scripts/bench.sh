@@ -10,4 +10,10 @@ scripts/install-deps.sh scripts/packages.txt scripts/bench-packages.txt
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVELLICOR_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/bench --target vellicor_bench vellicor_bench_rss vellicor_bench_start
+# Qt wants a private runtime directory; a root shell without a session has none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$PWD/build/bench/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+fi
 QT_QPA_PLATFORM=offscreen build/bench/bench/vellicor_bench "$@"
