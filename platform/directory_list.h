@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -39,6 +40,9 @@ protected:
 
 private:
     std::filesystem::path path_;
+    // Loaded at the first listing and shared by every entry.
+    QIcon openIcon_;
+    QIcon closedIcon_;
 };
 
 } // namespace vellicor
