@@ -168,7 +168,7 @@ void BM_DirectoryList(benchmark::State& state) {
         }
         QCoreApplication::processEvents();
     }
-    state.counters["shown"] = list.topLevelItemCount();
+    state.counters["shown"] = list.model()->rowCount(list.shownEntry());
 }
 
 void BM_ListDirectoriesFloor(benchmark::State& state) {

@@ -3,8 +3,8 @@
 #include "platform/directory_reader.h"
 #include "platform/native_path.h"
 
+#include <QAbstractItemModel>
 #include <QFile>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -21,53 +21,6 @@ namespace vellicor {
 namespace {
 
 constexpr int pathRole = Qt::UserRole;
-
-QTreeWidgetItem* addEntry(QTreeWidget& list, QTreeWidgetItem* parent,
-                          const std::filesystem::path& path, const QString& text,
-                          const QIcon& icon) {
-    auto* entry = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&list);
-    entry->setText(0, text);
-    entry->setIcon(0, icon);
-    entry->setData(0, pathRole, toNativeBytes(path));
-    return entry;
-}
-
-// A subdirectory's entry answers from its own name rather than storing text, icon
-// and path as item data: thousands of them are built and deleted at every change of
-// directory, and the path is asked for only when the entry is opened.
-class SubdirectoryEntry final : public QTreeWidgetItem {
-public:
-    SubdirectoryEntry(QString text, std::filesystem::path name, QIcon icon)
-        : text_(std::move(text))
-        , name_(std::move(name))
-        , icon_(std::move(icon)) {}
-
-    [[nodiscard]] QVariant data(int column, int role) const override {
-        if (column == 0) {
-            switch (role) {
-            case Qt::DisplayRole:
-                return text_;
-            case Qt::DecorationRole:
-                return icon_;
-            case pathRole: {
-                const QTreeWidgetItem* shown = parent();
-                const std::filesystem::path directory =
-                    shown != nullptr ? fromNativeBytes(shown->data(0, pathRole).toByteArray())
-                                     : std::filesystem::path();
-                return toNativeBytes(directory / name_);
-            }
-            default:
-                break;
-            }
-        }
-        return QTreeWidgetItem::data(column, role);
-    }
-
-private:
-    QString text_;
-    std::filesystem::path name_;
-    QIcon icon_;
-};
 
 // The sort keys of all names in one buffer. Each key is what
 // QString::compare(..., Qt::CaseInsensitive) compares, folded once instead of at
@@ -128,12 +81,126 @@ private:
     std::vector<Key> keys_;
 };
 
+QString decodedName(const std::filesystem::path& name) {
+#ifdef _WIN32
+    return toDisplayString(name);
+#else
+    // As toDisplayString, without copying the name into a QByteArray first.
+    return QFile::decodeName(name.c_str());
+#endif
+}
+
 } // namespace
 
+// The entries in one vector, ancestors from the root down and then the
+// subdirectories, so that a new listing is one reset and nothing per entry. An
+// entry's internal id is its place in the vector; each ancestor is the only child
+// of the one before it, and the subdirectories are the children of the last.
+class DirectoryModel final : public QAbstractItemModel {
+public:
+    struct Entry {
+        QString text;
+        // An ancestor's whole path; a subdirectory's name alone.
+        std::filesystem::path path;
+    };
+
+    explicit DirectoryModel(QObject* parent)
+        : QAbstractItemModel(parent) {}
+
+    void reset(std::vector<Entry> entries, std::size_t ancestors, QIcon openIcon,
+               QIcon closedIcon) {
+        beginResetModel();
+        entries_ = std::move(entries);
+        ancestors_ = ancestors;
+        openIcon_ = std::move(openIcon);
+        closedIcon_ = std::move(closedIcon);
+        endResetModel();
+    }
+
+    [[nodiscard]] QModelIndex shownIndex() const { return entryIndex(ancestors_ - 1); }
+    [[nodiscard]] QModelIndex entryIndex(std::size_t id) const {
+        if (id >= entries_.size()) {
+            return {};
+        }
+        const int row = id < ancestors_ ? 0 : static_cast<int>(id - ancestors_);
+        return createIndex(row, 0, static_cast<quintptr>(id));
+    }
+
+    [[nodiscard]] QModelIndex index(int row, int column, const QModelIndex& parent) const override {
+        if (row < 0 || column != 0 || row >= rowCount(parent)) {
+            return {};
+        }
+        if (!parent.isValid()) {
+            return entryIndex(0);
+        }
+        const std::size_t id = parent.internalId();
+        return entryIndex(id + 1 < ancestors_ ? id + 1
+                                              : ancestors_ + static_cast<std::size_t>(row));
+    }
+
+    [[nodiscard]] QModelIndex parent(const QModelIndex& child) const override {
+        if (!child.isValid() || child.internalId() == 0) {
+            return {};
+        }
+        const std::size_t id = child.internalId();
+        return entryIndex(id < ancestors_ ? id - 1 : ancestors_ - 1);
+    }
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent) const override {
+        if (!parent.isValid()) {
+            return entries_.empty() ? 0 : 1;
+        }
+        if (parent.column() != 0) {
+            return 0;
+        }
+        const std::size_t id = parent.internalId();
+        if (id + 1 < ancestors_) {
+            return 1;
+        }
+        return id + 1 == ancestors_ ? static_cast<int>(entries_.size() - ancestors_) : 0;
+    }
+
+    [[nodiscard]] int columnCount(const QModelIndex& /*parent*/) const override { return 1; }
+
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid()) {
+            return Qt::NoItemFlags;
+        }
+        const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        return index.internalId() < ancestors_ ? flags : flags | Qt::ItemNeverHasChildren;
+    }
+
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.internalId() >= entries_.size()) {
+            return {};
+        }
+        const std::size_t id = index.internalId();
+        const Entry& entry = entries_[id];
+        switch (role) {
+        case Qt::DisplayRole:
+            return entry.text;
+        case Qt::DecorationRole:
+            return id < ancestors_ ? openIcon_ : closedIcon_;
+        case pathRole:
+            return toNativeBytes(id < ancestors_ ? entry.path
+                                                 : entries_[ancestors_ - 1].path / entry.path);
+        default:
+            return {};
+        }
+    }
+
+private:
+    std::vector<Entry> entries_;
+    std::size_t ancestors_ = 0;
+    QIcon openIcon_;
+    QIcon closedIcon_;
+};
+
 DirectoryList::DirectoryList(QWidget* parent)
-    : QTreeWidget(parent) {
+    : QTreeView(parent)
+    , model_(new DirectoryModel(this)) {
+    setModel(model_);
     setHeaderHidden(true);
-    setColumnCount(1);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
@@ -155,7 +222,7 @@ std::error_code DirectoryList::setPath(const std::filesystem::path& path) {
     SortKeys sortKeys;
     sortKeys.reserve(count);
     for (const std::filesystem::path& name : contents.directories) {
-        texts.push_back(QFile::decodeName(name.c_str()));
+        texts.push_back(decodedName(name));
         sortKeys.add(texts.back(), static_cast<std::uint32_t>(texts.size() - 1));
     }
     std::vector<SortKeys::Key>& order = sortKeys.keys();
@@ -165,59 +232,61 @@ std::error_code DirectoryList::setPath(const std::filesystem::path& path) {
                   return byKey != 0 ? byKey < 0 : texts[a.index] < texts[b.index];
               });
 
-    clear();
+    std::vector<DirectoryModel::Entry> entries;
+    std::filesystem::path reached = target.root_path();
+    entries.push_back({toDisplayString(reached), reached});
+    for (const std::filesystem::path& part : target.relative_path()) {
+        reached /= part;
+        entries.push_back({toDisplayString(part), reached});
+    }
+    const std::size_t ancestors = entries.size();
+    entries.reserve(ancestors + count);
+    for (const SortKeys::Key& key : order) {
+        entries.push_back(
+            {std::move(texts[key.index]), std::move(contents.directories[key.index])});
+    }
     if (openIcon_.isNull()) {
         openIcon_ = style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this);
         closedIcon_ = style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, this);
     }
-
-    std::filesystem::path reached = target.root_path();
-    QTreeWidgetItem* current =
-        addEntry(*this, nullptr, reached, toDisplayString(reached), openIcon_);
-    for (const std::filesystem::path& part : target.relative_path()) {
-        reached /= part;
-        current = addEntry(*this, current, reached, toDisplayString(part), openIcon_);
+    model_->reset(std::move(entries), ancestors, openIcon_, closedIcon_);
+    // Only the ancestors have children to show.
+    for (std::size_t id = 0; id < ancestors; ++id) {
+        expand(model_->entryIndex(id));
     }
-    // Added in one go: one by one, each would be a model change of its own.
-    QList<QTreeWidgetItem*> children;
-    children.reserve(static_cast<qsizetype>(count));
-    for (const SortKeys::Key& key : order) {
-        children.append(new SubdirectoryEntry(
-            std::move(texts[key.index]), std::move(contents.directories[key.index]), closedIcon_));
-    }
-    current->addChildren(children);
-    // Only the ancestors have children to show; expandAll would visit every entry.
-    for (QTreeWidgetItem* ancestor = current; ancestor != nullptr; ancestor = ancestor->parent()) {
-        ancestor->setExpanded(true);
-    }
-    setCurrentItem(current);
-    scrollToItem(current, QAbstractItemView::PositionAtCenter);
+    const QModelIndex shown = model_->shownIndex();
+    setCurrentIndex(shown);
+    scrollTo(shown, QAbstractItemView::PositionAtCenter);
 
     path_ = target;
     Q_EMIT pathChanged();
     return {};
 }
 
-std::filesystem::path DirectoryList::entryPath(const QTreeWidgetItem& entry) {
-    return fromNativeBytes(entry.data(0, pathRole).toByteArray());
+QModelIndex DirectoryList::shownEntry() const {
+    return model_->shownIndex();
+}
+
+std::filesystem::path DirectoryList::entryPath(const QModelIndex& entry) {
+    return fromNativeBytes(entry.data(pathRole).toByteArray());
 }
 
 void DirectoryList::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeWidget::mouseDoubleClickEvent(event);
-    if (const QTreeWidgetItem* entry = itemAt(event->position().toPoint())) {
-        Q_EMIT openRequested(entryPath(*entry));
+    QTreeView::mouseDoubleClickEvent(event);
+    if (const QModelIndex entry = indexAt(event->position().toPoint()); entry.isValid()) {
+        Q_EMIT openRequested(entryPath(entry));
     }
 }
 
 void DirectoryList::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (const QTreeWidgetItem* entry = currentItem()) {
-            Q_EMIT openRequested(entryPath(*entry));
+        if (const QModelIndex entry = currentIndex(); entry.isValid()) {
+            Q_EMIT openRequested(entryPath(entry));
         }
         event->accept();
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 void DirectoryList::drawBranches(QPainter* /*painter*/, const QRect& /*rect*/,

@@ -1,18 +1,20 @@
 #pragma once
 
 #include <QIcon>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <filesystem>
 #include <system_error>
 
 namespace vellicor {
 
+class DirectoryModel;
+
 // The directory list in its classic look: the path's ancestors from the root down
 // with open folders, the current directory highlighted, and its subdirectories
 // below it with closed folders. A double-click or Enter on an entry asks to open it;
 // a single click only selects.
-class DirectoryList : public QTreeWidget {
+class DirectoryList : public QTreeView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DirectoryList)
 
@@ -24,8 +26,10 @@ public:
     [[nodiscard]] std::error_code setPath(const std::filesystem::path& path);
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
+    // The entry of the directory shown, the last of its ancestors.
+    [[nodiscard]] QModelIndex shownEntry() const;
     // The directory an entry stands for.
-    [[nodiscard]] static std::filesystem::path entryPath(const QTreeWidgetItem& entry);
+    [[nodiscard]] static std::filesystem::path entryPath(const QModelIndex& entry);
 
 Q_SIGNALS:
     void pathChanged();
@@ -39,6 +43,7 @@ protected:
                       const QModelIndex& index) const override;
 
 private:
+    DirectoryModel* model_;
     std::filesystem::path path_;
     // Loaded at the first listing and shared by every entry.
     QIcon openIcon_;

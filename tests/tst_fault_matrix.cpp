@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <chrono>
 #include <condition_variable>
@@ -749,21 +748,26 @@ void TestFaultMatrix::startWindow() {
 // Double-clicks directory's entry in the directory list: an ancestor or a child of
 // the path it shows.
 void TestFaultMatrix::openDirectory(const fs::path& directory) {
-    auto& list = child<QTreeWidget>(*window_, "Directory");
+    auto& list = child<vellicor::DirectoryList>(*window_, "Directory");
     const auto hops = fs::relative(directory, work_);
     fs::path reached = work_;
     for (const fs::path& hop : hops) {
         reached = hop == ".." ? reached.parent_path() : reached / hop;
-        QTreeWidgetItem* entry = nullptr;
-        for (QTreeWidgetItemIterator it(&list); *it != nullptr; ++it) {
-            if (vellicor::DirectoryList::entryPath(**it) == reached) {
-                entry = *it;
+        QModelIndex entry;
+        std::vector<QModelIndex> pending{list.model()->index(0, 0)};
+        while (!pending.empty()) {
+            const QModelIndex next = pending.back();
+            pending.pop_back();
+            if (vellicor::DirectoryList::entryPath(next) == reached) {
+                entry = next;
+            }
+            for (int row = 0; row < list.model()->rowCount(next); ++row) {
+                pending.push_back(list.model()->index(row, 0, next));
             }
         }
-        QVERIFY2(entry != nullptr, reached.c_str());
-        list.scrollToItem(entry);
-        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
-                           list.visualItemRect(entry).center());
+        QVERIFY2(entry.isValid(), reached.c_str());
+        list.scrollTo(entry);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(entry).center());
     }
     QCOMPARE(child<QLineEdit>(*window_, "txtDirName").text(), vellicor::toDisplayString(directory));
 }
@@ -896,12 +900,13 @@ void TestFaultMatrix::act(Fault fault, Action action) {
         break;
     }
     case Action::OpenDirectory: {
-        auto& list = child<QTreeWidget>(*window_, "Directory");
-        const QList<QTreeWidgetItem*> entries =
-            list.findItems(QStringLiteral("sub"), Qt::MatchExactly | Qt::MatchRecursive);
+        auto& list = child<vellicor::DirectoryList>(*window_, "Directory");
+        const QModelIndexList entries =
+            list.model()->match(list.model()->index(0, 0), Qt::DisplayRole, QStringLiteral("sub"),
+                                -1, Qt::MatchExactly | Qt::MatchRecursive);
         QCOMPARE(entries.size(), 1);
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
-                           list.visualItemRect(entries.first()).center());
+                           list.visualRect(entries.first()).center());
         break;
     }
     }

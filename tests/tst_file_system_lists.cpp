@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void driveIndexOf();
     void followDirectory();
     void directoryLook();
+    void directoryOrder_data();
+    void directoryOrder();
     void directoryThatCannotBeListed_data();
     void directoryThatCannotBeListed();
 };
@@ -101,32 +104,78 @@ void TestFileSystemLists::directoryLook() {
     // The ancestors from the root down, one level deeper each, with open folders.
     const QIcon open = list.style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = list.style()->standardIcon(QStyle::SP_DirClosedIcon);
-    QCOMPARE(list.topLevelItemCount(), 1);
-    QTreeWidgetItem* item = list.topLevelItem(0);
-    QCOMPARE(item->text(0), QStringLiteral("/"));
+    const QAbstractItemModel& model = *list.model();
+    QCOMPARE(model.rowCount(), 1);
+    QModelIndex item = model.index(0, 0);
+    QCOMPARE(item.data().toString(), QStringLiteral("/"));
     fs::path expected = "/";
     for (const fs::path& part : shown.relative_path()) {
-        QVERIFY(sameIcon(item->icon(0), open));
-        QCOMPARE(DirectoryList::entryPath(*item), expected);
+        QVERIFY(sameIcon(item.data(Qt::DecorationRole).value<QIcon>(), open));
+        QCOMPARE(DirectoryList::entryPath(item), expected);
         expected /= part;
-        item = item == list.currentItem() ? nullptr : item->child(item->childCount() - 1);
-        QVERIFY(item != nullptr);
-        QCOMPARE(item->text(0), QString::fromStdString(part.string()));
+        item = item == list.currentIndex() ? QModelIndex()
+                                           : model.index(model.rowCount(item) - 1, 0, item);
+        QVERIFY(item.isValid());
+        QCOMPARE(item.data().toString(), QString::fromStdString(part.string()));
     }
-    QCOMPARE(item, list.currentItem());
-    QVERIFY(item->isSelected());
-    QVERIFY(sameIcon(item->icon(0), open));
+    QCOMPARE(item, list.currentIndex());
+    QCOMPARE(item, list.shownEntry());
+    QVERIFY(list.selectionModel()->isSelected(item));
+    QVERIFY(sameIcon(item.data(Qt::DecorationRole).value<QIcon>(), open));
 
     // Its subdirectories, by name without regard to case, with closed folders.
     QStringList children;
-    for (int i = 0; i < item->childCount(); ++i) {
-        children << item->child(i)->text(0);
-        QVERIFY(sameIcon(item->child(i)->icon(0), closed));
-        QCOMPARE(item->child(i)->childCount(), 0);
+    for (int i = 0; i < model.rowCount(item); ++i) {
+        const QModelIndex child = model.index(i, 0, item);
+        children << child.data().toString();
+        QVERIFY(sameIcon(child.data(Qt::DecorationRole).value<QIcon>(), closed));
+        QCOMPARE(model.rowCount(child), 0);
     }
     QCOMPARE(children, (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"),
                                     QStringLiteral("gamma")}));
-    QCOMPARE(DirectoryList::entryPath(*item->child(2)), shown / "gamma");
+    QCOMPARE(DirectoryList::entryPath(model.index(2, 0, item)), shown / "gamma");
+}
+
+void TestFileSystemLists::directoryOrder_data() {
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("letters, digits, signs") << QStringList{
+        QStringLiteral("b2"), QStringLiteral("B10"), QStringLiteral("a"),   QStringLiteral("Zed"),
+        QStringLiteral("_x"), QStringLiteral("aa"),  QStringLiteral("[1]"), QStringLiteral("~")};
+    QTest::newRow("accents") << QStringList{
+        QStringLiteral("\u00C9cole"), QStringLiteral("eclair"), QStringLiteral("\u00E9a"),
+        QStringLiteral("ezb"),        QStringLiteral("zebra"),  QStringLiteral("\u00C6on")};
+    QTest::newRow("Greek and Cyrillic")
+        << QStringList{QStringLiteral("\u03A3\u03BF\u03C6"), QStringLiteral("\u03C3\u03B1"),
+                       QStringLiteral("\u03C2b"), QStringLiteral("\u0416\u0443\u043A"),
+                       QStringLiteral("\u0436\u0430")};
+    QTest::newRow("beyond the BMP") << QStringList{
+        QStringLiteral("\U00010400x"), QStringLiteral("\U00010428a"), QStringLiteral("a"),
+        QStringLiteral("\uFFFD"),      QStringLiteral("\U0001E900"),  QStringLiteral("\U0001E923")};
+    QTest::newRow("same but for case")
+        << QStringList{QStringLiteral("data"), QStringLiteral("Data"), QStringLiteral("DATA2")};
+}
+
+// Ordered as QString's comparison without regard to case orders them.
+void TestFileSystemLists::directoryOrder() {
+    QFETCH(QStringList, names);
+    QTemporaryDir fixture;
+    const fs::path root = vellicor::normalizedPath(fixture.path().toStdString());
+    for (const QString& name : names) {
+        QVERIFY(fs::create_directory(root / name.toStdString()));
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+
+    DirectoryList list(nullptr);
+    QVERIFY(!list.setPath(root));
+    QStringList listed;
+    for (int row = 0; row < list.model()->rowCount(list.shownEntry()); ++row) {
+        listed << list.model()->index(row, 0, list.shownEntry()).data().toString();
+    }
+    QCOMPARE(listed, names);
 }
 
 void TestFileSystemLists::directoryThatCannotBeListed_data() {
@@ -145,13 +194,13 @@ void TestFileSystemLists::directoryThatCannotBeListed() {
     std::ofstream(root / "file.txt") << "not a directory";
     DirectoryList list(nullptr);
     QVERIFY(!list.setPath(root));
-    const int entries = list.topLevelItem(0)->childCount();
+    const int entries = list.model()->rowCount(list.shownEntry());
     QSignalSpy changed(&list, &DirectoryList::pathChanged);
 
     const std::error_code result = list.setPath(root / name.toStdString());
     QCOMPARE(result, std::make_error_code(static_cast<std::errc>(error)));
     QCOMPARE(list.path(), root);
-    QCOMPARE(list.topLevelItem(0)->childCount(), entries);
+    QCOMPARE(list.model()->rowCount(list.shownEntry()), entries);
     QCOMPARE(changed.count(), 0);
 }
 

@@ -97,13 +97,23 @@ QStringList entries(const FileList& list) {
     return names;
 }
 
-QTreeWidgetItem* directoryEntry(DirectoryList& list, const fs::path& path) {
-    for (QTreeWidgetItemIterator it(&list); *it != nullptr; ++it) {
-        if (DirectoryList::entryPath(**it) == vellicor::normalizedPath(path)) {
-            return *it;
+QModelIndex directoryEntry(const DirectoryList& list, const fs::path& path) {
+    const QAbstractItemModel& model = *list.model();
+    std::vector<QModelIndex> pending{model.index(0, 0)};
+    while (!pending.empty()) {
+        const QModelIndex entry = pending.back();
+        pending.pop_back();
+        if (!entry.isValid()) {
+            continue;
+        }
+        if (DirectoryList::entryPath(entry) == vellicor::normalizedPath(path)) {
+            return entry;
+        }
+        for (int row = 0; row < model.rowCount(entry); ++row) {
+            pending.push_back(model.index(row, 0, entry));
         }
     }
-    return nullptr;
+    return {};
 }
 
 void doubleClick(QAbstractItemView& view, const QRect& rect) {
@@ -533,13 +543,13 @@ void TestMainWindow::openDirectory() {
 
     const fs::path destination = vellicor::normalizedPath(working_ / target.toStdString());
     auto* directory = child<DirectoryList>("Directory");
-    QTreeWidgetItem* entry = directoryEntry(*directory, destination);
-    QVERIFY(entry != nullptr);
+    const QModelIndex entry = directoryEntry(*directory, destination);
+    QVERIFY(entry.isValid());
     if (way == QStringLiteral("Enter")) {
-        directory->setCurrentItem(entry);
+        directory->setCurrentIndex(entry);
         QTest::keyClick(directory, Qt::Key_Return);
     } else {
-        doubleClick(*directory, directory->visualItemRect(entry));
+        doubleClick(*directory, directory->visualRect(entry));
     }
 
     QCOMPARE(directory->path(), destination);
@@ -547,7 +557,8 @@ void TestMainWindow::openDirectory() {
     QCOMPARE(entries(*child<FileList>("File")), listed);
     QVERIFY(child<FileList>("File")->selectedItems().isEmpty());
     QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(destination));
-    QCOMPARE(directory->currentItem()->text(0), vellicor::toDisplayString(destination.filename()));
+    QCOMPARE(directory->currentIndex().data().toString(),
+             vellicor::toDisplayString(destination.filename()));
     QCOMPARE(child<DriveList>("Drive")->currentIndex(), 0);
     QVERIFY(boxes_.shown.empty());
 }
@@ -555,10 +566,10 @@ void TestMainWindow::openDirectory() {
 void TestMainWindow::singleClicksOnlySelect() {
     open();
     auto* directory = child<DirectoryList>("Directory");
-    QTreeWidgetItem* sub = directoryEntry(*directory, working_ / "Sub");
-    QVERIFY(sub != nullptr);
+    const QModelIndex sub = directoryEntry(*directory, working_ / "Sub");
+    QVERIFY(sub.isValid());
     QTest::mouseClick(directory->viewport(), Qt::LeftButton, {},
-                      directory->visualItemRect(sub).center());
+                      directory->visualRect(sub).center());
     QCOMPARE(directory->path(), working_);
 
     selectFile(QStringLiteral("Panel.cfg"));
@@ -575,12 +586,12 @@ void TestMainWindow::singleClicksOnlySelect() {
 void TestMainWindow::openVanishedDirectory() {
     open();
     auto* directory = child<DirectoryList>("Directory");
-    QTreeWidgetItem* sub = directoryEntry(*directory, working_ / "Sub");
-    QVERIFY(sub != nullptr);
+    const QModelIndex sub = directoryEntry(*directory, working_ / "Sub");
+    QVERIFY(sub.isValid());
     fs::remove_all(working_ / "Sub");
     const QStringList filesBefore = entries(*child<FileList>("File"));
 
-    doubleClick(*directory, directory->visualItemRect(sub));
+    doubleClick(*directory, directory->visualRect(sub));
 
     QCOMPARE(boxes_.shown.size(), 1U);
     const MessageBoxRequest& box = boxes_.shown.front().request;
@@ -636,8 +647,7 @@ void TestMainWindow::driveKeepsItsDirectory() {
 
     chooseDrive(1);
     QCOMPARE(directory->path(), driveB_);
-    doubleClick(*directory,
-                directory->visualItemRect(directoryEntry(*directory, driveB_ / "deeper")));
+    doubleClick(*directory, directory->visualRect(directoryEntry(*directory, driveB_ / "deeper")));
     QCOMPARE(directory->path(), driveB_ / "deeper");
 
     chooseDrive(0);
@@ -649,7 +659,7 @@ void TestMainWindow::driveKeepsItsDirectory() {
 
     // Browsing up out of a drive's root shows the drive that holds the directory.
     chooseDrive(0);
-    doubleClick(*directory, directory->visualItemRect(directoryEntry(*directory, driveA_)));
+    doubleClick(*directory, directory->visualRect(directoryEntry(*directory, driveA_)));
     QCOMPARE(directory->path(), driveA_);
     QCOMPARE(child<DriveList>("Drive")->currentIndex(), 0);
     QVERIFY(boxes_.shown.empty());
@@ -777,7 +787,7 @@ void TestMainWindow::searchWays() {
     open();
     if (directory != QStringLiteral(".")) {
         auto* list = child<DirectoryList>("Directory");
-        doubleClick(*list, list->visualItemRect(directoryEntry(*list, working_ / "Sub")));
+        doubleClick(*list, list->visualRect(directoryEntry(*list, working_ / "Sub")));
     }
     auto* files = child<FileList>("File");
     const QList<QListWidgetItem*> found = files->findItems(file, Qt::MatchExactly);
