@@ -10,7 +10,6 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -30,13 +29,13 @@ constexpr int pathRole = Qt::UserRole;
 class SortKeys {
 public:
     struct Key {
-        std::uint32_t offset;
-        std::uint32_t size;
-        std::uint32_t index;
+        std::size_t offset;
+        std::size_t size;
+        std::size_t index;
     };
 
-    void add(const QString& text, std::uint32_t index) {
-        const auto offset = static_cast<std::uint32_t>(bytes_.size());
+    void add(const QString& text, std::size_t index) {
+        const std::size_t offset = bytes_.size();
         const qsizetype size = text.size();
         const char16_t* units = QStringView(text).utf16();
         for (qsizetype i = 0; i < size; ++i) {
@@ -56,7 +55,7 @@ public:
             }
             append(unit);
         }
-        keys_.push_back({offset, static_cast<std::uint32_t>(bytes_.size()) - offset, index});
+        keys_.push_back({offset, bytes_.size() - offset, index});
     }
 
     [[nodiscard]] int compare(const Key& a, const Key& b) const {
@@ -223,7 +222,7 @@ std::error_code DirectoryList::setPath(const std::filesystem::path& path) {
     sortKeys.reserve(count);
     for (const std::filesystem::path& name : contents.directories) {
         texts.push_back(decodedName(name));
-        sortKeys.add(texts.back(), static_cast<std::uint32_t>(texts.size() - 1));
+        sortKeys.add(texts.back(), texts.size() - 1);
     }
     std::vector<SortKeys::Key>& order = sortKeys.keys();
     std::sort(order.begin(), order.end(),
