@@ -1,5 +1,6 @@
 // A thousand searches in a row through the real main window: open descriptors and
 // resident memory must stay flat. The figures go to the test's output.
+#include "offscreen_notices.h"
 #include "platform/drives.h"
 #include "platform/message_boxes.h"
 #include "process_probe.h"
@@ -56,25 +57,14 @@ std::string readAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The offscreen platform cannot raise a window or grab the keyboard, and says so at
-// every opening of a window; those notices would drown the test's own output.
-QtMessageHandler forwardMessage = nullptr;
-
-void dropOffscreenNotices(QtMsgType type, const QMessageLogContext& context,
-                          const QString& message) {
-    if (!message.startsWith(QLatin1String("This plugin does not support"))) {
-        forwardMessage(type, context, message);
-    }
-}
-
 } // namespace
 
 class TestEndurance : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { forwardMessage = qInstallMessageHandler(dropOffscreenNotices); }
-    void cleanupTestCase() { qInstallMessageHandler(forwardMessage); }
+    void initTestCase() { vellicor::test::OffscreenNoticeFilter::install(); }
+    void cleanupTestCase() { vellicor::test::OffscreenNoticeFilter::remove(); }
     void thousandSearches();
 };
 

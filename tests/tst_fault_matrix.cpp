@@ -3,6 +3,7 @@
 // the window being usable afterwards, the working directory (gauges.txt included)
 // byte for byte as it was or holding just the new record, and that no descriptor
 // is left open.
+#include "offscreen_notices.h"
 #include "platform/directory_list.h"
 #include "platform/drives.h"
 #include "platform/message_boxes.h"
@@ -349,17 +350,6 @@ QDialog* visibleSecondaryWindow() {
     return nullptr;
 }
 
-// The offscreen platform cannot raise a window or grab the keyboard, and says so at
-// every opening of a window; those notices would drown the test's own output.
-QtMessageHandler forwardMessage = nullptr;
-
-void dropOffscreenNotices(QtMsgType type, const QMessageLogContext& context,
-                          const QString& message) {
-    if (!message.startsWith(QLatin1String("This plugin does not support"))) {
-        forwardMessage(type, context, message);
-    }
-}
-
 } // namespace
 
 class TestFaultMatrix : public QObject {
@@ -402,11 +392,11 @@ private:
 void TestFaultMatrix::initTestCase() {
     qRegisterMetaType<Fault>();
     qRegisterMetaType<Action>();
-    forwardMessage = qInstallMessageHandler(dropOffscreenNotices);
+    vellicor::test::OffscreenNoticeFilter::install();
 }
 
 void TestFaultMatrix::cleanupTestCase() {
-    qInstallMessageHandler(forwardMessage);
+    vellicor::test::OffscreenNoticeFilter::remove();
 }
 
 void TestFaultMatrix::init() {
