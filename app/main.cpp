@@ -1,6 +1,6 @@
 #include "platform/drives.h"
-#include "platform/message_boxes.h"
 #include "ui/main_window.h"
+#include "ui/message_boxes.h"
 #include "ui/vellicor_icon.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // through a pipe (grep stops at the first match when its output is /dev/null).
 #include "bench_support.h"
 #include "figures.h"
+#include "files/native_file.h"
 #include "search/gauge_scanner.h"
-#include "search/native_file.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -4,8 +4,9 @@
 // already carry their type).
 #include "bench_support.h"
 #include "figures.h"
-#include "platform/directory_list.h"
-#include "platform/file_list.h"
+#include "files/directory_reader.h"
+#include "ui/lists/directory_list.h"
+#include "ui/lists/file_list.h"
 
 #include <QCoreApplication>
 
@@ -109,7 +110,10 @@ void fillFileList(benchmark::State& state, const QString& pattern, std::size_t e
     list.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        list.setDirectory(files.directory.path());
+        // Included: the one listing a navigation makes.
+        DirectoryContents contents;
+        (void)readDirectory(files.directory.path(), contents);
+        list.setDirectory(files.directory.path(), std::move(contents.files));
         // Included: the list laid out and painted, as the user sees it.
         QCoreApplication::processEvents();
     }

@@ -2,6 +2,7 @@
 // its peak resident set in KiB. The search runs in a child forked here: a process
 // started by posix_spawn or vfork carries its parent's peak over exec, so the
 // benchmark's own 64 MiB would show in every figure.
+#include "files/native_search_files.h"
 #include "search/search_command.h"
 
 #include <cstdio>
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
     }
     if (child == 0) {
         ProbeHost host(directory, argv[2]);
-        vellicor::SearchCommand(directory).run(host);
+        vellicor::NativeSearchFiles files(directory);
+        vellicor::SearchCommand(files).run(host);
         if (host.failed || !host.shown) {
             std::fprintf(stderr, "the search did not finish\n");
             return 1;

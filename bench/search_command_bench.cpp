@@ -3,6 +3,7 @@
 // the same directory and renamed over the old one.
 #include "bench_support.h"
 #include "figures.h"
+#include "files/native_search_files.h"
 #include "search/gauge_scanner.h"
 #include "search/results_file.h"
 #include "search/search_command.h"
@@ -30,7 +31,8 @@ struct PanelDirectory {
 
 void BM_SearchCommand(benchmark::State& state) {
     const PanelDirectory panel;
-    const SearchCommand command(panel.directory.path());
+    NativeSearchFiles files(panel.directory.path());
+    const SearchCommand command(files);
     QuietHost host(panel.directory.path(), panelName);
     for (auto _ : state) {
         command.run(host);

@@ -3,8 +3,8 @@
 // QMainWindow, "label" one holding a single label, the least window that draws
 // text. The benchmark times the whole process, from spawn to exit.
 #include "platform/drives.h"
-#include "platform/message_boxes.h"
 #include "ui/main_window.h"
+#include "ui/message_boxes.h"
 #include "ui/vellicor_icon.h"
 
 #include <QApplication>

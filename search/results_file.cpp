@@ -23,23 +23,4 @@ std::string resultsRecord(std::string_view text) {
     return record;
 }
 
-ResultsFile::ResultsFile(std::filesystem::path directory)
-    : directory_(std::move(directory)) {}
-
-std::error_code ResultsFile::open() {
-    return file_.create(directory_ / resultsFileName);
-}
-
-std::error_code ResultsFile::writeRecord(std::string_view text) {
-    if (const std::error_code error = file_.write(resultsRecord(text))) {
-        file_.discard();
-        return error;
-    }
-    return file_.commit();
-}
-
-void ResultsFile::close() {
-    file_.discard();
-}
-
 } // namespace vellicor

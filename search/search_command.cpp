@@ -1,7 +1,7 @@
 #include "search_command.h"
 
+#include "files/native_file.h"
 #include "search/gauge_scanner.h"
-#include "search/native_file.h"
 #include "search/results_file.h"
 #include "search/search_texts.h"
 
@@ -36,8 +36,8 @@ std::string withReason(std::string text, const std::error_code& error) {
 
 } // namespace
 
-SearchCommand::SearchCommand(std::filesystem::path workingDirectory)
-    : workingDirectory_(std::move(workingDirectory)) {}
+SearchCommand::SearchCommand(SearchFiles& files)
+    : files_(files) {}
 
 void SearchCommand::run(SearchHost& host) const {
     host.setStatus(texts::statusCheckingSelection);
@@ -71,37 +71,25 @@ void SearchCommand::run(SearchHost& host) const {
                           error);
     };
     const auto unwritable = [this](const std::error_code& error) {
-        return withReason(
-            std::string(texts::resultsUnwritablePrefix) + displayName(workingDirectory_), error);
+        return withReason(std::string(texts::resultsUnwritablePrefix) +
+                              displayName(files_.workingDirectory()),
+                          error);
     };
 
-    InputFile input;
-    if (const std::error_code error = input.open(host.fileListDirectory() / name)) {
-        fail(unreadable(error));
-        return;
-    }
-    ResultsFile results(workingDirectory_);
-    if (const std::error_code error = results.open()) {
-        input.close();
-        fail(unwritable(error));
-        return;
-    }
-
     // One byte past the bound tells a longer file from one of exactly that length,
-    // without ever holding more than that in memory.
-    std::string content(maxScanLength + 1, '\0');
-    std::error_code readError;
-    content.resize(input.read(content.data(), content.size(), readError));
-    input.close();
-    if (readError) {
-        results.close();
-        fail(unreadable(readError));
+    // without ever holding more than that in memory. The input is read whole before
+    // gauges.txt is touched at all.
+    std::string content;
+    if (const std::error_code error =
+            files_.readInput(host.fileListDirectory() / name, maxScanLength + 1, content)) {
+        fail(unreadable(error));
         return;
     }
     const bool isTruncated = content.size() > maxScanLength;
     const std::string resultText = scanGauges(content);
 
-    if (const std::error_code error = results.writeRecord(resultText)) {
+    if (const std::error_code error =
+            files_.replaceResults(resultsFileName, resultsRecord(resultText))) {
         fail(unwritable(error));
         return;
     }

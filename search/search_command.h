@@ -1,8 +1,7 @@
 #pragma once
 
+#include "search/search_files.h"
 #include "search/search_host.h"
-
-#include <filesystem>
 
 namespace vellicor {
 
@@ -12,16 +11,12 @@ namespace vellicor {
 // failure ends in a message box and "Ready..."; gauges.txt then stays as it was.
 class SearchCommand {
 public:
-    explicit SearchCommand(std::filesystem::path workingDirectory);
+    explicit SearchCommand(SearchFiles& files);
 
     void run(SearchHost& host) const;
 
-    [[nodiscard]] const std::filesystem::path& workingDirectory() const {
-        return workingDirectory_;
-    }
-
 private:
-    std::filesystem::path workingDirectory_;
+    SearchFiles& files_;
 };
 
 } // namespace vellicor

@@ -2,10 +2,10 @@
 // resident memory must stay flat. The figures go to the test's output.
 #include "offscreen_notices.h"
 #include "platform/drives.h"
-#include "platform/message_boxes.h"
 #include "process_probe.h"
 #include "search/results_file.h"
 #include "ui/main_window.h"
+#include "ui/message_boxes.h"
 #include "ui/text_box.h"
 
 #include <QApplication>

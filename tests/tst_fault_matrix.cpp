@@ -4,13 +4,13 @@
 // byte for byte as it was or holding just the new record, and that no descriptor
 // is left open.
 #include "offscreen_notices.h"
-#include "platform/directory_list.h"
 #include "platform/drives.h"
-#include "platform/message_boxes.h"
 #include "platform/native_path.h"
 #include "process_probe.h"
 #include "search/results_file.h"
+#include "ui/lists/directory_list.h"
 #include "ui/main_window.h"
+#include "ui/message_boxes.h"
 #include "ui/text_box.h"
 
 #include <QAction>

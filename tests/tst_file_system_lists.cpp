@@ -1,7 +1,7 @@
 // The drive list's choice of drive and the directory list's look, on their own.
-#include "platform/directory_list.h"
-#include "platform/drive_list.h"
 #include "platform/native_path.h"
+#include "ui/lists/directory_list.h"
+#include "ui/lists/drive_list.h"
 
 #include <QSignalSpy>
 #include <QStyle>
@@ -69,7 +69,7 @@ void TestFileSystemLists::followDirectory() {
     DriveList drives({{"/", QStringLiteral("/")}, {"/home", QStringLiteral("/home")}}, nullptr);
     QCOMPARE(drives.currentIndex(), -1);
     QCOMPARE(drives.currentDirectory(1), fs::path("/home"));
-    QSignalSpy changed(&drives, &QComboBox::currentIndexChanged);
+    QSignalSpy changed(&drives, &DriveList::driveChanged);
 
     drives.followDirectory("/home/ann/docs/");
     QCOMPARE(drives.currentIndex(), 1);

@@ -1,14 +1,14 @@
 // The main window driven through its real widgets: start state, filters, browsing,
 // drives, the ways to search and to exit, and what a disabled window ignores.
-#include "platform/directory_list.h"
-#include "platform/drive_list.h"
 #include "platform/drives.h"
-#include "platform/file_list.h"
-#include "platform/message_boxes.h"
 #include "platform/native_path.h"
 #include "search/search_texts.h"
+#include "ui/lists/directory_list.h"
+#include "ui/lists/drive_list.h"
+#include "ui/lists/file_list.h"
 #include "ui/main_window.h"
 #include "ui/main_window_texts.h"
+#include "ui/message_boxes.h"
 #include "ui/results_window.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,5 @@
+#include "files/native_file.h"
+#include "files/native_search_files.h"
 #include "search/results_file.h"
 
 #include <QDir>
@@ -8,7 +10,9 @@
 
 #include <string>
 
-using vellicor::ResultsFile;
+using vellicor::NativeSearchFiles;
+using vellicor::ReplacementFile;
+using vellicor::resultsFileName;
 using vellicor::resultsRecord;
 
 Q_DECLARE_METATYPE(std::string)
@@ -66,9 +70,8 @@ void TestResultsFile::record() {
     QCOMPARE(toBytes(resultsRecord(text)), expected);
 
     QTemporaryDir dir;
-    ResultsFile file(QFile::encodeName(dir.path()).toStdString());
-    QVERIFY(!file.open());
-    QVERIFY(!file.writeRecord(text));
+    NativeSearchFiles files(QFile::encodeName(dir.path()).toStdString());
+    QVERIFY(!files.replaceResults(resultsFileName, resultsRecord(text)));
     QCOMPARE(readAll(dir.filePath(QStringLiteral("gauges.txt"))), expected);
     QCOMPARE(entries(dir), QStringList{QStringLiteral("gauges.txt")});
 }
@@ -76,14 +79,9 @@ void TestResultsFile::record() {
 void TestResultsFile::secondSearchWithFewerGaugesLeavesNothingBehind() {
     QTemporaryDir dir;
     const std::filesystem::path path = QFile::encodeName(dir.path()).toStdString();
-    {
-        ResultsFile first(path);
-        QVERIFY(!first.open());
-        QVERIFY(!first.writeRecord(" one, two, three,"));
-    }
-    ResultsFile second(path);
-    QVERIFY(!second.open());
-    QVERIFY(!second.writeRecord(" x,"));
+    NativeSearchFiles files(path);
+    QVERIFY(!files.replaceResults(resultsFileName, resultsRecord(" one, two, three,")));
+    QVERIFY(!files.replaceResults(resultsFileName, resultsRecord(" x,")));
     QCOMPARE(readAll(dir.filePath(QStringLiteral("gauges.txt"))),
              QByteArray::fromHex("08000300 20782c"));
     QCOMPARE(entries(dir), QStringList{QStringLiteral("gauges.txt")});
@@ -98,11 +96,12 @@ void TestResultsFile::unwrittenRecordKeepsOldFile() {
     old.close();
 
     {
-        ResultsFile file(QFile::encodeName(dir.path()).toStdString());
-        QVERIFY(!file.open());
-        file.close();
-        QVERIFY(!file.open());
-    } // opened again, then dropped without a record
+        const std::filesystem::path path = QFile::encodeName(target).toStdString();
+        ReplacementFile file;
+        QVERIFY(!file.create(path));
+        file.discard();
+        QVERIFY(!file.create(path));
+    } // created again, then dropped without a record
 
     QCOMPARE(readAll(target), QByteArray("previous"));
     QCOMPARE(entries(dir), QStringList{QStringLiteral("gauges.txt")});
@@ -112,11 +111,8 @@ void TestResultsFile::directoryNamedGaugesTxt() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gauges.txt")));
 
-    ResultsFile file(QFile::encodeName(dir.path()).toStdString());
-    std::error_code error = file.open();
-    if (!error) {
-        error = file.writeRecord(" a,");
-    }
+    NativeSearchFiles files(QFile::encodeName(dir.path()).toStdString());
+    const std::error_code error = files.replaceResults(resultsFileName, resultsRecord(" a,"));
     QCOMPARE(error, std::make_error_code(std::errc::is_a_directory));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("gauges.txt"))).isDir());
     QCOMPARE(entries(dir), QStringList{QStringLiteral("gauges.txt")});

@@ -1,3 +1,4 @@
+#include "files/native_search_files.h"
 #include "process_probe.h"
 #include "search/search_command.h"
 
@@ -108,7 +109,10 @@ struct Fixture {
         return QDir(working.path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
-    void run() { SearchCommand(nativePath(working.path())).run(host); }
+    void run() {
+        vellicor::NativeSearchFiles files(nativePath(working.path()));
+        SearchCommand(files).run(host);
+    }
 };
 
 } // namespace

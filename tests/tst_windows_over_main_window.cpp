@@ -2,11 +2,11 @@
 // window is disabled exactly while one of them is visible, and each search shows
 // its own result only.
 #include "platform/drives.h"
-#include "platform/file_list.h"
-#include "platform/message_boxes.h"
 #include "ui/about_window.h"
 #include "ui/help_window.h"
+#include "ui/lists/file_list.h"
 #include "ui/main_window.h"
+#include "ui/message_boxes.h"
 #include "ui/results_window.h"
 
 #include <QAction>

@@ -1,13 +1,13 @@
 #include "main_window.h"
 
-#include "platform/directory_list.h"
-#include "platform/drive_list.h"
 #include "platform/drives.h"
-#include "platform/file_list.h"
 #include "platform/native_path.h"
 #include "search/search_texts.h"
 #include "ui/about_window.h"
 #include "ui/help_window.h"
+#include "ui/lists/directory_list.h"
+#include "ui/lists/drive_list.h"
+#include "ui/lists/file_list.h"
 #include "ui/main_window_texts.h"
 #include "ui/results_window.h"
 
@@ -55,7 +55,8 @@ MainMenu::MainMenu(const std::filesystem::path& workingDirectory, std::vector<Dr
                    MessageBoxes& messageBoxes)
     : workingDirectory_(workingDirectory)
     , messageBoxes_(messageBoxes)
-    , search_(workingDirectory) {
+    , searchFiles_(workingDirectory)
+    , search_(searchFiles_) {
     setObjectName(QStringLiteral("MainMenu"));
     setWindowTitle(texts::mainWindowTitle);
     // A fixed single border: a title bar and a close box, nothing to minimize,
@@ -120,7 +121,7 @@ void MainMenu::createControls(std::vector<DriveEntry> drives) {
 
     connect(Directory, &DirectoryList::pathChanged, this, &MainMenu::Directory_Change);
     connect(Directory, &DirectoryList::openRequested, this, &MainMenu::Directory_DblClick);
-    connect(Drive, &QComboBox::currentIndexChanged, this, &MainMenu::Drive_Change);
+    connect(Drive, &DriveList::driveChanged, this, &MainMenu::Drive_Change);
     connect(File, &FileList::entryDoubleClicked, this, &MainMenu::File_DblClick);
     connect(cboFileTypes, &QComboBox::currentIndexChanged, this, &MainMenu::cboFileTypes_Click);
     connect(cmdSearch, &QPushButton::clicked, this, &MainMenu::cmdSearch_Click);
@@ -180,10 +181,11 @@ void MainMenu::cboFileTypes_Click() {
     }
 }
 
-void MainMenu::Directory_Change() {
-    File->setDirectory(Directory->path());
-    txtDirName->setText(toDisplayString(Directory->path()));
-    Drive->followDirectory(Directory->path());
+void MainMenu::Directory_Change(const std::filesystem::path& path,
+                                const std::vector<std::filesystem::path>& files) {
+    File->setDirectory(path, files);
+    txtDirName->setText(toDisplayString(path));
+    Drive->followDirectory(path);
 }
 
 void MainMenu::Directory_DblClick(const std::filesystem::path& directory) {
@@ -211,7 +213,7 @@ void MainMenu::Drive_Change() {
     // This runs Drive_Change again when the index changes. The directory list has
     // not moved, so the second time the index is already right: it ends there even
     // when that drive fails too.
-    Drive->setCurrentIndex(Drive->driveIndexOf(Directory->path()));
+    Drive->setDrive(Drive->driveIndexOf(Directory->path()));
 }
 
 void MainMenu::File_DblClick() {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "platform/message_boxes.h"
+#include "files/native_search_files.h"
 #include "search/search_command.h"
 #include "search/search_host.h"
+#include "ui/message_boxes.h"
 
 #include <QMainWindow>
 
@@ -58,7 +59,8 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void cboFileTypes_Click();
-    void Directory_Change();
+    void Directory_Change(const std::filesystem::path& path,
+                          const std::vector<std::filesystem::path>& files);
     void Directory_DblClick(const std::filesystem::path& directory);
     void Drive_Change();
     void File_DblClick();
@@ -82,6 +84,7 @@ private:
 
     std::filesystem::path workingDirectory_;
     MessageBoxes& messageBoxes_;
+    NativeSearchFiles searchFiles_;
     SearchCommand search_;
 
     QLabel* LabelDir = nullptr;

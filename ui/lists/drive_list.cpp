@@ -2,8 +2,6 @@
 
 #include "platform/native_path.h"
 
-#include <QSignalBlocker>
-
 namespace vellicor {
 
 DriveList::DriveList(std::vector<DriveEntry> drives, QWidget* parent)
@@ -16,6 +14,17 @@ DriveList::DriveList(std::vector<DriveEntry> drives, QWidget* parent)
         addItem(drive.label);
     }
     setCurrentIndex(-1);
+    // The user's choice, by mouse, keys or wheel; choosing the shown drive again goes
+    // there again.
+    connect(this, &QComboBox::activated, this, &DriveList::driveChanged);
+}
+
+void DriveList::setDrive(int index) {
+    if (index == currentIndex()) {
+        return;
+    }
+    setCurrentIndex(index);
+    Q_EMIT driveChanged();
 }
 
 int DriveList::driveIndexOf(const std::filesystem::path& path) const {
@@ -53,7 +62,6 @@ void DriveList::followDirectory(const std::filesystem::path& directory) {
         return;
     }
     currentDirectories_[static_cast<std::size_t>(index)] = normalizedPath(directory);
-    const QSignalBlocker blocker(this);
     setCurrentIndex(index);
 }
 

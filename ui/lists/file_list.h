@@ -8,9 +8,9 @@
 namespace vellicor {
 
 // The file list: the regular files of one directory whose names match a pattern
-// (see matchesWildcard), sorted by name without regard to case, one selectable at a
-// time. Every change of directory or pattern lists the directory again, at once,
-// with nothing selected.
+// (see matchingFiles), one selectable at a time. It is handed the directory's files
+// by whoever listed the directory, so no change reads the disk a second time; every
+// change shows the list anew with nothing selected.
 class FileList : public QListWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FileList)
@@ -18,7 +18,9 @@ class FileList : public QListWidget {
 public:
     explicit FileList(QWidget* parent);
 
-    void setDirectory(const std::filesystem::path& directory);
+    // Shows the given files of directory, as the directory's listing gave them.
+    void setDirectory(const std::filesystem::path& directory,
+                      std::vector<std::filesystem::path> files);
     [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
     void setPattern(const QString& pattern);
     [[nodiscard]] const QString& pattern() const { return pattern_; }
@@ -35,9 +37,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void refresh();
+    void showMatching();
 
     std::filesystem::path directory_;
+    std::vector<std::filesystem::path> files_;
     QString pattern_;
     // The shown entries' names in the system's own encoding, by row.
     std::vector<std::filesystem::path> names_;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QIcon>
 #include <QTreeView>
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace vellicor {
 
@@ -21,8 +21,8 @@ class DirectoryList : public QTreeView {
 public:
     explicit DirectoryList(QWidget* parent);
 
-    // Lists path and shows it, then emits pathChanged. When path cannot be listed,
-    // returns the reason and changes nothing.
+    // Lists path once and shows it, then emits pathChanged with the files the same
+    // listing found. When path cannot be listed, returns the reason and changes nothing.
     [[nodiscard]] std::error_code setPath(const std::filesystem::path& path);
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
@@ -32,7 +32,9 @@ public:
     [[nodiscard]] static std::filesystem::path entryPath(const QModelIndex& entry);
 
 Q_SIGNALS:
-    void pathChanged();
+    // The shown directory changed; files are its regular files, in no order.
+    void pathChanged(const std::filesystem::path& path,
+                     const std::vector<std::filesystem::path>& files);
     void openRequested(const std::filesystem::path& directory);
 
 protected:
@@ -45,9 +47,6 @@ protected:
 private:
     DirectoryModel* model_;
     std::filesystem::path path_;
-    // Loaded at the first listing and shared by every entry.
-    QIcon openIcon_;
-    QIcon closedIcon_;
 };
 
 } // namespace vellicor

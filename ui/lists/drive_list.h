@@ -10,8 +10,8 @@
 namespace vellicor {
 
 // The drive list: a drop-down of drives, each with its current directory, the last
-// directory visited on it (at first its root). Choosing a drive emits
-// currentIndexChanged; going there is the window's business.
+// directory visited on it (at first its root). Choosing a drive, or setDrive(),
+// emits driveChanged; going there is the window's business.
 class DriveList : public QComboBox {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DriveList)
@@ -24,9 +24,15 @@ public:
     [[nodiscard]] std::filesystem::path root(int index) const;
     [[nodiscard]] std::filesystem::path currentDirectory(int index) const;
 
+    // The program's change of drive: shows drive index and emits driveChanged, unless
+    // it is shown already.
+    void setDrive(int index);
     // Records directory as the current directory of the drive that holds it and shows
-    // that drive, without a change signal: the directory is already where it goes.
+    // that drive, without driveChanged: the directory is already where it goes.
     void followDirectory(const std::filesystem::path& directory);
+
+Q_SIGNALS:
+    void driveChanged();
 
 private:
     std::vector<DriveEntry> drives_;

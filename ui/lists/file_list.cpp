@@ -1,15 +1,11 @@
 #include "file_list.h"
 
-#include "platform/directory_reader.h"
-#include "platform/native_path.h"
-#include "platform/wildcard_match.h"
+#include "platform/file_listing.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace vellicor {
 
@@ -19,14 +15,16 @@ FileList::FileList(QWidget* parent)
     setUniformItemSizes(true);
 }
 
-void FileList::setDirectory(const std::filesystem::path& directory) {
+void FileList::setDirectory(const std::filesystem::path& directory,
+                            std::vector<std::filesystem::path> files) {
     directory_ = directory;
-    refresh();
+    files_ = std::move(files);
+    showMatching();
 }
 
 void FileList::setPattern(const QString& pattern) {
     pattern_ = pattern;
-    refresh();
+    showMatching();
 }
 
 std::filesystem::path FileList::selectedName() const {
@@ -40,36 +38,21 @@ std::filesystem::path FileList::selectedName() const {
                : std::filesystem::path();
 }
 
-void FileList::refresh() {
+void FileList::showMatching() {
     clear();
     names_.clear();
-    if (directory_.empty() || pattern_.isEmpty()) {
+    if (pattern_.isEmpty()) {
         return;
     }
-    // A directory that vanished since the directory list read it just shows no files.
-    DirectoryContents contents;
-    (void)readDirectory(directory_, contents);
-
-    const WildcardPattern pattern(pattern_);
-    std::vector<std::pair<QString, std::filesystem::path>> shown;
-    for (std::filesystem::path& name : contents.files) {
-        QString text = toDisplayString(name);
-        if (pattern.matches(text)) {
-            shown.emplace_back(std::move(text), std::move(name));
-        }
-    }
-    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
-        const int byCase = a.first.compare(b.first, Qt::CaseInsensitive);
-        return byCase != 0 ? byCase < 0 : a.first < b.first;
-    });
+    std::vector<ListedFile> listed = matchingFiles(files_, pattern_);
     // One insertion for all entries: item by item, each would be a model change
     // of its own.
     QStringList texts;
-    texts.reserve(static_cast<qsizetype>(shown.size()));
-    names_.reserve(shown.size());
-    for (auto& [text, name] : shown) {
-        texts.append(std::move(text));
-        names_.push_back(std::move(name));
+    texts.reserve(static_cast<qsizetype>(listed.size()));
+    names_.reserve(listed.size());
+    for (ListedFile& file : listed) {
+        texts.append(std::move(file.text));
+        names_.push_back(std::move(file.name));
     }
     addItems(texts);
 }

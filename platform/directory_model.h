@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QString>
+#include <QVariant>
+
+#include <filesystem>
+#include <vector>
+
+namespace vellicor {
+
+// The directory list's entries: the shown directory's ancestors from the root down,
+// each the only child of the one before it, then the directory's subdirectories as
+// the children of the last, sorted by name without regard to case.
+//   show("/home/ann", {"b", "A"}): "/" > "home" > "ann" > {"A", "b"}
+// All entries live in one vector, so that a new listing is one reset and nothing per
+// entry; an entry's internal id is its place in that vector.
+class DirectoryModel final : public QAbstractItemModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DirectoryModel)
+
+public:
+    // The entry's directory, as native bytes (see toNativeBytes).
+    static constexpr int pathRole = Qt::UserRole;
+
+    explicit DirectoryModel(QObject* parent);
+
+    // The decorations of ancestors and of subdirectories: an open and a closed folder.
+    void setIcons(QVariant open, QVariant closed);
+    // Shows directory (absolute and normal) with the given subdirectory names.
+    void show(const std::filesystem::path& directory,
+              std::vector<std::filesystem::path> subdirectories);
+
+    // The entry of the shown directory, the last of its ancestors.
+    [[nodiscard]] QModelIndex shownIndex() const;
+    [[nodiscard]] std::size_t ancestorCount() const { return ancestors_; }
+    // The entry with that internal id; invalid past the end.
+    [[nodiscard]] QModelIndex entryIndex(std::size_t id) const;
+
+    [[nodiscard]] QModelIndex index(int row, int column, const QModelIndex& parent) const override;
+    [[nodiscard]] QModelIndex parent(const QModelIndex& child) const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    struct Entry {
+        QString text;
+        // An ancestor's whole path; a subdirectory's name alone.
+        std::filesystem::path path;
+    };
+
+    std::vector<Entry> entries_;
+    std::size_t ancestors_ = 0;
+    QVariant openIcon_;
+    QVariant closedIcon_;
+};
+
+} // namespace vellicor

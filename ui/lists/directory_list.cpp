@@ -1,0 +1,79 @@
+#include "directory_list.h"
+
+#include "files/directory_reader.h"
+#include "platform/directory_model.h"
+#include "platform/native_path.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+
+#include <utility>
+
+namespace vellicor {
+
+DirectoryList::DirectoryList(QWidget* parent)
+    : QTreeView(parent)
+    , model_(new DirectoryModel(this)) {
+    setModel(model_);
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setIndentation(12);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(true);
+    model_->setIcons(style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this),
+                     style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, this));
+}
+
+std::error_code DirectoryList::setPath(const std::filesystem::path& path) {
+    const std::filesystem::path target = normalizedPath(path);
+    DirectoryContents contents;
+    if (const std::error_code error = readDirectory(target, contents)) {
+        return error;
+    }
+    model_->show(target, std::move(contents.directories));
+    // Only the ancestors have children to show.
+    for (std::size_t id = 0; id < model_->ancestorCount(); ++id) {
+        expand(model_->entryIndex(id));
+    }
+    const QModelIndex shown = model_->shownIndex();
+    setCurrentIndex(shown);
+    scrollTo(shown, QAbstractItemView::PositionAtCenter);
+
+    path_ = target;
+    Q_EMIT pathChanged(path_, contents.files);
+    return {};
+}
+
+QModelIndex DirectoryList::shownEntry() const {
+    return model_->shownIndex();
+}
+
+std::filesystem::path DirectoryList::entryPath(const QModelIndex& entry) {
+    return fromNativeBytes(entry.data(DirectoryModel::pathRole).toByteArray());
+}
+
+void DirectoryList::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeView::mouseDoubleClickEvent(event);
+    if (const QModelIndex entry = indexAt(event->position().toPoint()); entry.isValid()) {
+        Q_EMIT openRequested(entryPath(entry));
+    }
+}
+
+void DirectoryList::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (const QModelIndex entry = currentIndex(); entry.isValid()) {
+            Q_EMIT openRequested(entryPath(entry));
+        }
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void DirectoryList::drawBranches(QPainter* /*painter*/, const QRect& /*rect*/,
+                                 const QModelIndex& /*index*/) const {}
+
+} // namespace vellicor
