@@ -1,9 +1,12 @@
 // A thousand searches in a row through the real main window: open descriptors and
 // resident memory must stay flat. The figures go to the test's output.
-#include "offscreen_notices.h"
 #include "platform/drives.h"
-#include "process_probe.h"
 #include "search/results_file.h"
+#include "support/fixture_files.h"
+#include "support/offscreen_notices.h"
+#include "support/process_probe.h"
+#include "support/scripted_message_boxes.h"
+#include "support/top_level_windows.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/text_box.h"
@@ -28,6 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using vellicor::test::openDescriptors;
+using vellicor::test::readFile;
 using vellicor::test::residentKiB;
 
 // Freed memory waits in AddressSanitizer's quarantine before it is reused, 256 MB of
@@ -41,21 +45,6 @@ constexpr long residentGrowthBoundKiB = 48L * 1024;
 #else
 constexpr long residentGrowthBoundKiB = 16L * 1024;
 #endif
-
-class OkMessageBoxes final : public vellicor::MessageBoxes {
-public:
-    QMessageBox::StandardButton show(QWidget* /*parent*/,
-                                     const vellicor::MessageBoxRequest& request) override {
-        shown.append(request.text);
-        return QMessageBox::Ok;
-    }
-    QStringList shown;
-};
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 } // namespace
 
@@ -76,7 +65,10 @@ void TestEndurance::thousandSearches() {
     const fs::path previous = fs::current_path();
     fs::current_path(work);
 
-    OkMessageBoxes boxes;
+    vellicor::test::ScriptedMessageBoxes boxes;
+    boxes.answer = [](const vellicor::MessageBoxRequest& /*request*/) {
+        return QMessageBox::Ok;
+    };
     vellicor::MainMenu window(work, {{"/", QStringLiteral("/")}}, boxes);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -96,12 +88,8 @@ void TestEndurance::thousandSearches() {
     for (int search = 1; search <= searches; ++search) {
         QTest::mouseClick(&cmdSearch, Qt::LeftButton);
         QCOMPARE(lblStatus.text(), QStringLiteral("Finished searching procedure!"));
-        QDialog* results = nullptr;
-        for (QWidget* topLevel : QApplication::topLevelWidgets()) {
-            if (topLevel->objectName() == QLatin1String("frmResults")) {
-                results = qobject_cast<QDialog*>(topLevel);
-            }
-        }
+        auto* results =
+            qobject_cast<QDialog*>(vellicor::test::topLevel(QStringLiteral("frmResults")));
         QVERIFY(results != nullptr && results->isVisible());
         const QString shown =
             results->findChild<QPlainTextEdit*>(QStringLiteral("txtResults"))->toPlainText();
@@ -127,7 +115,7 @@ void TestEndurance::thousandSearches() {
                   openDescriptors(), residentKiB());
         }
     }
-    QVERIFY(boxes.shown.isEmpty());
+    QVERIFY(boxes.texts().isEmpty());
 
     const int descriptors = openDescriptors();
     const long growth = residentKiB() - residentAfterWarmUp;
@@ -139,7 +127,7 @@ void TestEndurance::thousandSearches() {
 
     // Each search replaced the record as a whole and left nothing else behind.
     QCOMPARE(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 2);
-    const std::string record = readAll(work / vellicor::resultsFileName);
+    const std::string record = readFile(work / vellicor::resultsFileName);
     QVERIFY(record.size() >= 4);
     QCOMPARE(record, vellicor::resultsRecord(std::string_view(record).substr(4)));
     QCOMPARE(vellicor::textBoxText(std::string_view(record).substr(4)), firstResults);

@@ -3,11 +3,14 @@
 // the window being usable afterwards, the working directory (gauges.txt included)
 // byte for byte as it was or holding just the new record, and that no descriptor
 // is left open.
-#include "offscreen_notices.h"
 #include "platform/drives.h"
 #include "platform/native_path.h"
-#include "process_probe.h"
 #include "search/results_file.h"
+#include "support/fixture_files.h"
+#include "support/offscreen_notices.h"
+#include "support/process_probe.h"
+#include "support/scripted_message_boxes.h"
+#include "support/top_level_windows.h"
 #include "ui/lists/directory_list.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
@@ -90,56 +93,15 @@ namespace {
 
 using vellicor::test::openDescriptors;
 using vellicor::test::peakResidentKiB;
+using vellicor::test::resetPeakResident;
+using vellicor::test::visibleSecondaryWindow;
+using vellicor::test::writeFile;
 
 constexpr uid_t nobody = 65534;
 constexpr std::string_view panelContent = "[Window00]\r\ngauge00=abc,1\r\ngauge01=de f,2\r\n";
 constexpr std::string_view panelResult = " abc, de f,";
 constexpr std::string_view previousResult = " from an earlier search,";
 constexpr std::string_view helpContent = "How to use Vellicor\r\n";
-
-QString iconName(QMessageBox::Icon icon) {
-    switch (icon) {
-    case QMessageBox::Information:
-        return QStringLiteral("information");
-    case QMessageBox::Warning:
-        return QStringLiteral("exclamation");
-    case QMessageBox::Critical:
-        return QStringLiteral("critical");
-    case QMessageBox::Question:
-        return QStringLiteral("question");
-    case QMessageBox::NoIcon:
-        break;
-    }
-    return QStringLiteral("none");
-}
-
-// Stands in for the user at every box: goes on with any file, stays in the program.
-class RecordingMessageBoxes final : public vellicor::MessageBoxes {
-public:
-    QMessageBox::StandardButton show(QWidget* /*parent*/,
-                                     const MessageBoxRequest& request) override {
-        shown.append(iconName(request.icon) + QStringLiteral(" | ") + request.title +
-                     QStringLiteral(" | ") + request.text);
-        if (status != nullptr) {
-            statusWhileShown.append(status->text());
-        }
-        if (!request.buttons.testFlag(QMessageBox::Yes)) {
-            return QMessageBox::Ok;
-        }
-        return request.title == QLatin1String("Exit warning") ? QMessageBox::No : QMessageBox::Yes;
-    }
-
-    QStringList shown;
-    // The status line's text while each box was open.
-    const QLabel* status = nullptr;
-    QStringList statusWhileShown;
-};
-
-void writeFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    QVERIFY2(out.good(), path.c_str());
-}
 
 // Everything below a directory, file contents included; "absent" when it is gone.
 std::map<std::string, std::string> snapshot(const fs::path& directory) {
@@ -179,10 +141,6 @@ QString differences(const std::map<std::string, std::string>& actual,
         }
     }
     return names.join(QStringLiteral(", "));
-}
-
-void resetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // While alive, file access is checked as a user without rights. Root's permission
@@ -340,16 +298,6 @@ template <typename Widget> Widget& child(const QWidget& parent, const char* name
     return *widget;
 }
 
-QDialog* visibleSecondaryWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QDialog*>(window);
-            dialog != nullptr && dialog->isVisible()) {
-            return dialog;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestFaultMatrix : public QObject {
@@ -385,7 +333,7 @@ private:
     QString diskFullReason_;
     QString skipReason_;
     bool blockedOnFifo_ = false;
-    RecordingMessageBoxes boxes_;
+    vellicor::test::ScriptedMessageBoxes boxes_;
     std::unique_ptr<MainMenu> window_;
 };
 
@@ -393,6 +341,13 @@ void TestFaultMatrix::initTestCase() {
     qRegisterMetaType<Fault>();
     qRegisterMetaType<Action>();
     vellicor::test::OffscreenNoticeFilter::install();
+    // The user goes on with any file and stays in the program.
+    boxes_.answer = [](const MessageBoxRequest& request) {
+        if (!request.buttons.testFlag(QMessageBox::Yes)) {
+            return QMessageBox::Ok;
+        }
+        return request.title == QLatin1String("Exit warning") ? QMessageBox::No : QMessageBox::Yes;
+    };
 }
 
 void TestFaultMatrix::cleanupTestCase() {
@@ -411,9 +366,8 @@ void TestFaultMatrix::init() {
     fs::create_directory(work_);
     fs::create_directory(data_);
     drives_ = {{"/", QStringLiteral("/")}};
-    boxes_.shown.clear();
+    boxes_.clear();
     boxes_.status = nullptr;
-    boxes_.statusWhileShown.clear();
     diskFullReason_.clear();
     skipReason_.clear();
     blockedOnFifo_ = false;
@@ -589,11 +543,13 @@ void TestFaultMatrix::fault() {
     for (const QString& box : boxes) {
         expectedBoxes.append(expand(box));
     }
-    QCOMPARE(boxes_.shown, expectedBoxes);
+    QCOMPARE(boxes_.summaries(), expectedBoxes);
     const auto& lblStatus = child<QLabel>(*window_, "lblStatus");
     QCOMPARE(lblStatus.text(), status);
     if (window != QLatin1String("frmResults")) {
-        QVERIFY(!boxes_.statusWhileShown.contains(QStringLiteral("Finished searching procedure!")));
+        for (const vellicor::test::ScriptedMessageBoxes::Asked& asked : boxes_.asked) {
+            QVERIFY(asked.status != QStringLiteral("Finished searching procedure!"));
+        }
     }
     QDialog* shown = visibleSecondaryWindow();
     if (window.isEmpty()) {
@@ -626,9 +582,9 @@ void TestFaultMatrix::fault() {
     QVERIFY2(peakGrowthKiB < 256L * 1024, qPrintable(QString::number(peakGrowthKiB)));
 
     // Still usable: a click reaches the window and asks the exit question.
-    boxes_.shown.clear();
+    boxes_.clear();
     QTest::mouseClick(&child<QPushButton>(*window_, "cmdExit"), Qt::LeftButton);
-    QCOMPARE(boxes_.shown,
+    QCOMPARE(boxes_.summaries(),
              QStringList{QStringLiteral(
                  "question | Exit warning | Are you sure you want to exit from quillfen?")});
     QVERIFY(window_->isVisible());
@@ -643,28 +599,29 @@ void TestFaultMatrix::prepare(Fault fault) {
     }
     if (fault == Fault::ResultsNameIsDirectory) {
         fs::create_directory(work_ / vellicor::resultsFileName);
-        writeFile(work_ / vellicor::resultsFileName / "keep.txt", "kept");
+        QVERIFY(writeFile(work_ / vellicor::resultsFileName / "keep.txt", "kept"));
     } else {
-        writeFile(work_ / vellicor::resultsFileName, vellicor::resultsRecord(previousResult));
+        QVERIFY(
+            writeFile(work_ / vellicor::resultsFileName, vellicor::resultsRecord(previousResult)));
     }
     switch (fault) {
     case Fault::HelpMissing:
         break;
     case Fault::HelpEmpty:
-        writeFile(work_ / "Help.ned", "");
+        QVERIFY(writeFile(work_ / "Help.ned", ""));
         break;
     case Fault::HelpIsDirectory:
         fs::create_directory(work_ / "Help.ned");
         break;
     case Fault::HelpUnreadable:
-        writeFile(work_ / "Help.ned", helpContent);
+        QVERIFY(writeFile(work_ / "Help.ned", helpContent));
         fs::permissions(work_ / "Help.ned", fs::perms::none);
         break;
     case Fault::HelpIsFifo:
         QVERIFY(::mkfifo((work_ / "Help.ned").c_str(), 0644) == 0);
         break;
     default:
-        writeFile(work_ / "Help.ned", helpContent);
+        QVERIFY(writeFile(work_ / "Help.ned", helpContent));
         break;
     }
 
@@ -677,7 +634,7 @@ void TestFaultMatrix::prepare(Fault fault) {
     case Fault::SparseFile: {
         selected_ = "big.img";
         const fs::path big = data_ / selected_;
-        writeFile(big, "gauge00=big,\r\n");
+        QVERIFY(writeFile(big, "gauge00=big,\r\n"));
         // An entry far past the 32,767 bytes, which must not be found.
         std::ofstream out(big, std::ios::binary | std::ios::in);
         out.seekp(1LL << 30);
@@ -699,28 +656,28 @@ void TestFaultMatrix::prepare(Fault fault) {
         // NULs and bytes over 0x7F in the entry's free bytes and in its name.
         bytes += "gauge\0\xff=\x01\0\x80\xfe\r\n\x7f,"sv;
         bytes += bytes.substr(0, 600);
-        writeFile(data_ / selected_, bytes);
+        QVERIFY(writeFile(data_ / selected_, bytes));
         break;
     }
     case Fault::ThirtyThousandEntries:
-        writeFile(data_ / selected_, thirtyThousandEntries());
+        QVERIFY(writeFile(data_ / selected_, thirtyThousandEntries()));
         break;
     case Fault::NonUtf8Name:
     case Fault::NonUtf8NameRemoved:
         selected_ = "panel\xe9.cfg";
-        writeFile(data_ / selected_, "gauge00=latin1,1\r\n");
+        QVERIFY(writeFile(data_ / selected_, "gauge00=latin1,1\r\n"));
         break;
     case Fault::DriveUnlistable:
         drives_.push_back({data_.parent_path() / "drive", QStringLiteral("drive")});
         fs::create_directory(drives_.back().root);
-        writeFile(data_ / selected_, panelContent);
+        QVERIFY(writeFile(data_ / selected_, panelContent));
         break;
     case Fault::DirectoryRemovedBeforeOpening:
         fs::create_directory(data_ / "sub");
-        writeFile(data_ / selected_, panelContent);
+        QVERIFY(writeFile(data_ / selected_, panelContent));
         break;
     default:
-        writeFile(data_ / selected_, panelContent);
+        QVERIFY(writeFile(data_ / selected_, panelContent));
         break;
     }
 }

@@ -1,3 +1,4 @@
+#include "support/qt_fixture_files.h"
 #include "ui/help_window.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <string_view>
 
 using vellicor::HelpWindow;
+using vellicor::test::readFile;
+using vellicor::test::writeFile;
 
 using namespace std::string_view_literals;
 
@@ -19,17 +22,6 @@ namespace {
 // A UTF-16 text as a QString, NULs included: utf16(u"a\u0000b"sv).
 QString utf16(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-bool writeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "platform/drives.h"
 #include "platform/native_path.h"
 #include "search/search_texts.h"
+#include "support/fixture_files.h"
+#include "support/scripted_message_boxes.h"
+#include "support/top_level_windows.h"
 #include "ui/lists/directory_list.h"
 #include "ui/lists/drive_list.h"
 #include "ui/lists/file_list.h"
@@ -45,48 +48,14 @@ using vellicor::MainMenu;
 using vellicor::MessageBoxRequest;
 namespace fs = std::filesystem;
 namespace texts = vellicor::texts;
+using vellicor::test::sample;
+using vellicor::test::topLevel;
+using vellicor::test::writeFile;
 
 namespace {
 
-// Answers in place of the user and remembers what was asked, with the status line
-// as it read while the box was open.
-class FakeMessageBoxes final : public vellicor::MessageBoxes {
-public:
-    struct Shown {
-        MessageBoxRequest request;
-        QString status;
-    };
-
-    QMessageBox::StandardButton show(QWidget* parent, const MessageBoxRequest& request) override {
-        const auto* status = parent->findChild<QLabel*>(QStringLiteral("lblStatus"));
-        shown.push_back({request, status != nullptr ? status->text() : QString()});
-        if (answers.empty()) {
-            return request.defaultButton;
-        }
-        const QMessageBox::StandardButton answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-
-    std::vector<Shown> shown;
-    std::deque<QMessageBox::StandardButton> answers;
-};
-
 QString text(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-void writeFile(const fs::path& path, const QByteArray& content = "content\n") {
-    std::ofstream out(path, std::ios::binary);
-    out.write(content.constData(), content.size());
-}
-
-QByteArray sample(const char* name) {
-    QFile file(QStringLiteral(VELLICOR_SAMPLES_DIR "/") + QLatin1StringView(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qFatal("sample %s is missing", name);
-    }
-    return file.readAll();
 }
 
 QStringList entries(const FileList& list) {
@@ -120,15 +89,6 @@ void doubleClick(QAbstractItemView& view, const QRect& rect) {
     // A real double-click: the press that selects, then the double-click itself.
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-QWidget* topLevel(const QString& objectName) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == objectName) {
-            return widget;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -190,7 +150,7 @@ private:
     fs::path driveB_;
     fs::path driveC_;
     fs::path working_;
-    FakeMessageBoxes boxes_;
+    vellicor::test::ScriptedMessageBoxes boxes_;
     std::unique_ptr<MainMenu> window_;
 };
 
@@ -207,23 +167,22 @@ void TestMainWindow::init() {
     fs::create_directories(working_ / ".hidden-dir");
     fs::create_directory(driveB_);
 
-    writeFile(working_ / "PANEL.CFG", sample("c172.panel.cfg"));
-    writeFile(working_ / "Panel.cfg", sample("goose.panel.cfg"));
-    writeFile(working_ / "aircraft.cfg");
-    writeFile(working_ / "Effects.CFG");
-    writeFile(working_ / "panel.cfg.bak");
-    writeFile(working_ / "notes.txt");
-    writeFile(working_ / "README");
-    writeFile(working_ / ".hidden.cfg");
-    writeFile(working_ / "Sub" / "panel.cfg", sample("scrapyard.panel.cfg"));
-    writeFile(working_ / "Sub" / "other.cfg");
+    QVERIFY(writeFile(working_ / "PANEL.CFG", sample("c172.panel.cfg")));
+    QVERIFY(writeFile(working_ / "Panel.cfg", sample("goose.panel.cfg")));
+    QVERIFY(writeFile(working_ / "aircraft.cfg", "content\n"));
+    QVERIFY(writeFile(working_ / "Effects.CFG", "content\n"));
+    QVERIFY(writeFile(working_ / "panel.cfg.bak", "content\n"));
+    QVERIFY(writeFile(working_ / "notes.txt", "content\n"));
+    QVERIFY(writeFile(working_ / "README", "content\n"));
+    QVERIFY(writeFile(working_ / ".hidden.cfg", "content\n"));
+    QVERIFY(writeFile(working_ / "Sub" / "panel.cfg", sample("scrapyard.panel.cfg")));
+    QVERIFY(writeFile(working_ / "Sub" / "other.cfg", "content\n"));
     fs::create_directory(working_ / "folder.cfg");
     fs::create_symlink(working_ / "aircraft.cfg", working_ / "link.cfg");
     fs::create_symlink(working_ / "missing", working_ / "broken.cfg");
     QCOMPARE(mkfifo((working_ / "pipe.cfg").c_str(), 0600), 0);
 
-    boxes_.shown.clear();
-    boxes_.answers.clear();
+    boxes_.clear();
 }
 
 void TestMainWindow::cleanup() {
@@ -242,9 +201,7 @@ MainMenu& TestMainWindow::open(vellicor::MessageBoxes* boxes) {
     };
     window_ =
         std::make_unique<MainMenu>(working_, std::move(drives), boxes != nullptr ? *boxes : boxes_);
-    window_->show();
-    window_->activateWindow();
-    if (!QTest::qWaitForWindowActive(window_.get())) {
+    if (!vellicor::test::showActive(*window_)) {
         qFatal("the main window did not become active");
     }
     return *window_;
@@ -314,7 +271,7 @@ void TestMainWindow::startState() {
              (QStringList{QStringLiteral("PANEL.CFG"), QStringLiteral("Panel.cfg")}));
     QVERIFY(files->selectedItems().isEmpty());
     QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Ready..."));
-    QVERIFY(boxes_.shown.empty());
+    QVERIFY(boxes_.asked.empty());
 }
 
 void TestMainWindow::controls_data() {
@@ -505,7 +462,7 @@ void TestMainWindow::filters() {
 
 void TestMainWindow::fileNameNotUtf8() {
     const QByteArray name("caf\xe9.cfg");
-    writeFile(working_ / vellicor::fromNativeBytes(name), sample("c172.panel.cfg"));
+    QVERIFY(writeFile(working_ / vellicor::fromNativeBytes(name), sample("c172.panel.cfg")));
     open();
     chooseFilter(1);
 
@@ -514,8 +471,8 @@ void TestMainWindow::fileNameNotUtf8() {
     QCOMPARE(window_->selectedFileName(), vellicor::fromNativeBytes(name));
     QTest::mouseClick(child<QPushButton>("cmdSearch"), Qt::LeftButton);
 
-    QCOMPARE(boxes_.shown.size(), 1U); // the question about a name other than panel.cfg
-    QCOMPARE(boxes_.shown.front().request.title, QStringLiteral("Warning"));
+    QCOMPARE(boxes_.asked.size(), 1U); // the question about a name other than panel.cfg
+    QCOMPARE(boxes_.asked.front().request.title, QStringLiteral("Warning"));
     QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Finished searching procedure!"));
     QVERIFY(fs::file_size(working_ / "gauges.txt") > 4);
 }
@@ -560,7 +517,7 @@ void TestMainWindow::openDirectory() {
     QCOMPARE(directory->currentIndex().data().toString(),
              vellicor::toDisplayString(destination.filename()));
     QCOMPARE(child<DriveList>("Drive")->currentIndex(), 0);
-    QVERIFY(boxes_.shown.empty());
+    QVERIFY(boxes_.asked.empty());
 }
 
 void TestMainWindow::singleClicksOnlySelect() {
@@ -579,7 +536,7 @@ void TestMainWindow::singleClicksOnlySelect() {
     // Enter with nothing selected has no entry to search.
     child<FileList>("File")->clearSelection();
     QTest::keyClick(child<FileList>("File"), Qt::Key_Return);
-    QVERIFY(boxes_.shown.empty());
+    QVERIFY(boxes_.asked.empty());
     QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Ready..."));
 }
 
@@ -593,8 +550,8 @@ void TestMainWindow::openVanishedDirectory() {
 
     doubleClick(*directory, directory->visualRect(sub));
 
-    QCOMPARE(boxes_.shown.size(), 1U);
-    const MessageBoxRequest& box = boxes_.shown.front().request;
+    QCOMPARE(boxes_.asked.size(), 1U);
+    const MessageBoxRequest& box = boxes_.asked.front().request;
     QCOMPARE(box.title, QStringLiteral("Error"));
     QCOMPARE(box.text, QStringLiteral("The directory ") +
                            vellicor::toDisplayString(working_ / "Sub") +
@@ -626,8 +583,8 @@ void TestMainWindow::failingDrive() {
 
     chooseDrive(2); // drive C does not exist
 
-    QCOMPARE(boxes_.shown.size(), static_cast<std::size_t>(driveErrors));
-    for (const FakeMessageBoxes::Shown& shown : boxes_.shown) {
+    QCOMPARE(boxes_.asked.size(), static_cast<std::size_t>(driveErrors));
+    for (const vellicor::test::ScriptedMessageBoxes::Asked& shown : boxes_.asked) {
         QCOMPARE(shown.request.text, QStringLiteral("Drive error!"));
         QCOMPARE(shown.request.title, QStringLiteral("Error"));
         QCOMPARE(shown.request.icon, QMessageBox::Warning);
@@ -662,7 +619,7 @@ void TestMainWindow::driveKeepsItsDirectory() {
     doubleClick(*directory, directory->visualRect(directoryEntry(*directory, driveA_)));
     QCOMPARE(directory->path(), driveA_);
     QCOMPARE(child<DriveList>("Drive")->currentIndex(), 0);
-    QVERIFY(boxes_.shown.empty());
+    QVERIFY(boxes_.asked.empty());
 }
 
 void TestMainWindow::exitWays_data() {
@@ -695,8 +652,8 @@ void TestMainWindow::exitWays() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
     }
 
-    QCOMPARE(boxes_.shown.size(), 1U);
-    const MessageBoxRequest& box = boxes_.shown.front().request;
+    QCOMPARE(boxes_.asked.size(), 1U);
+    const MessageBoxRequest& box = boxes_.asked.front().request;
     QCOMPARE(box.text, QStringLiteral("Are you sure you want to exit from quillfen?"));
     QCOMPARE(box.title, QStringLiteral("Exit warning"));
     QCOMPARE(box.icon, QMessageBox::Question);
@@ -763,7 +720,7 @@ void TestMainWindow::closeBoxEndsAtOnce() {
     QSignalSpy ended(window_.get(), &MainMenu::endRequested);
     QVERIFY(window_->close());
     QCOMPARE(ended.count(), 1);
-    QVERIFY(boxes_.shown.empty());
+    QVERIFY(boxes_.asked.empty());
 }
 
 void TestMainWindow::searchWays_data() {
@@ -812,7 +769,7 @@ void TestMainWindow::searchWays() {
         }
     }
 
-    QVERIFY(boxes_.shown.empty());
+    QVERIFY(boxes_.asked.empty());
     QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Finished searching procedure!"));
     QVERIFY(!window_->isEnabled());
     auto* results = qobject_cast<vellicor::ResultsWindow*>(topLevel(QStringLiteral("frmResults")));
@@ -871,8 +828,8 @@ void TestMainWindow::searchBoxes() {
 
     QTest::mouseClick(child<QPushButton>("cmdSearch"), Qt::LeftButton);
 
-    QCOMPARE(boxes_.shown.size(), 1U);
-    const FakeMessageBoxes::Shown& shown = boxes_.shown.front();
+    QCOMPARE(boxes_.asked.size(), 1U);
+    const vellicor::test::ScriptedMessageBoxes::Asked& shown = boxes_.asked.front();
     QCOMPARE(shown.request.icon, icon);
     QCOMPARE(shown.request.buttons, buttons);
     QCOMPARE(shown.request.defaultButton,
@@ -903,7 +860,7 @@ void TestMainWindow::disabledWindowIgnoresInput() {
     QVERIFY(window_->isVisible());
     QVERIFY(!child<QMenu>("mnuProgram")->isVisible());
     QCOMPARE(ended.count(), 0);
-    QVERIFY(boxes_.shown.empty());
+    QVERIFY(boxes_.asked.empty());
     QCOMPARE(child<QLabel>("lblStatus")->text(), status);
     QVERIFY(results->isVisible());
 }

@@ -1,6 +1,8 @@
 #include "files/native_search_files.h"
-#include "process_probe.h"
 #include "search/search_command.h"
+#include "support/fixture_files.h"
+#include "support/process_probe.h"
+#include "support/scripted_search_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +20,8 @@
 
 using vellicor::Answer;
 using vellicor::SearchCommand;
-using vellicor::SearchHost;
 using vellicor::test::openDescriptors;
+using vellicor::test::ScriptedSearchHost;
 
 namespace {
 
@@ -31,44 +33,18 @@ std::filesystem::path nativePath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// Records every call in order, so a test sees which status shows while a box is open.
-class ScriptedHost : public SearchHost {
-public:
-    std::filesystem::path name;
-    std::filesystem::path directory;
-    Answer answer = Answer::Yes;
-    std::function<void()> onBox;
+bool writeFile(const QString& path, const QByteArray& content) {
+    return vellicor::test::writeFile(nativePath(path), content.toStdString());
+}
+
+// The host's events as text, so that they compare with the expected rows.
+QStringList eventsOf(const ScriptedSearchHost& host) {
     QStringList events;
-
-    [[nodiscard]] std::filesystem::path selectedFileName() const override { return name; }
-    [[nodiscard]] std::filesystem::path fileListDirectory() const override { return directory; }
-    void setStatus(std::string_view status) override { events << u"status: "_qs + text(status); }
-    void showInformation(std::string_view message, std::string_view title) override {
-        box(u"information"_qs, message, title);
+    for (const std::string& event : host.events) {
+        events << text(event);
     }
-    Answer askWarning(std::string_view message, std::string_view title) override {
-        box(u"question"_qs, message, title);
-        return answer;
-    }
-    void showWarning(std::string_view message, std::string_view title) override {
-        box(u"warning"_qs, message, title);
-    }
-    void showError(std::string_view message, std::string_view title) override {
-        box(u"error"_qs, message, title);
-    }
-    void setResultsText(std::string_view result) override {
-        events << u"results: ["_qs + text(result) + u']';
-    }
-    void showResults() override { events << u"show results"_qs; }
-
-private:
-    void box(const QString& kind, std::string_view message, std::string_view title) {
-        events << kind + u" ["_qs + text(title) + u"] "_qs + text(message);
-        if (onBox) {
-            onBox();
-        }
-    }
-};
+    return events;
+}
 
 const QString checking = u"status: Checking if a file was selected..."_qs;
 const QString checkingType = u"status: Checking file type..."_qs;
@@ -88,17 +64,12 @@ QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool writeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
 // A browsed directory with the searched file, and a separate working directory that
 // already holds gauges.txt from an earlier search.
 struct Fixture {
     QTemporaryDir browsed;
     QTemporaryDir working;
-    ScriptedHost host;
+    ScriptedSearchHost host;
 
     Fixture() {
         host.directory = nativePath(browsed.path());
@@ -179,13 +150,13 @@ void TestSearchCommand::search() {
     if (!selected.isEmpty()) {
         QVERIFY(writeFile(fixture.browsed.filePath(selected), content));
     }
-    fixture.host.name = nativePath(selected);
+    fixture.host.selectedName = nativePath(selected);
     fixture.host.answer = answerYes ? Answer::Yes : Answer::No;
     const int descriptors = openDescriptors();
 
     fixture.run();
 
-    QCOMPARE(fixture.host.events, events);
+    QCOMPARE(eventsOf(fixture.host), events);
     QCOMPARE(readAll(fixture.gaugesPath()), gauges);
     QCOMPARE(fixture.workingEntries(), QStringList{u"gauges.txt"_qs});
     QCOMPARE(openDescriptors(), descriptors);
@@ -195,11 +166,11 @@ void TestSearchCommand::inputFromListedDirectoryOutputToWorkingDirectory() {
     Fixture fixture;
     QVERIFY(writeFile(fixture.browsed.filePath(u"panel.cfg"_qs), "gauge00=listed,"));
     QVERIFY(writeFile(fixture.working.filePath(u"panel.cfg"_qs), "gauge00=working,"));
-    fixture.host.name = "panel.cfg";
+    fixture.host.selectedName = "panel.cfg";
 
     fixture.run();
 
-    QCOMPARE(fixture.host.events.value(5), u"results: [ listed,]"_qs);
+    QCOMPARE(eventsOf(fixture.host).value(5), u"results: [ listed,]"_qs);
     QCOMPARE(readAll(fixture.gaugesPath()), QByteArray::fromHex("08000800") + " listed,");
     QVERIFY(!QFile::exists(fixture.browsed.filePath(u"gauges.txt"_qs)));
 }
@@ -244,7 +215,7 @@ void TestSearchCommand::failure() {
     Fixture fixture;
     const QString input = fixture.browsed.filePath(u"panel.cfg"_qs);
     QVERIFY(writeFile(input, "gauge00=abc,"));
-    fixture.host.name = "panel.cfg";
+    fixture.host.selectedName = "panel.cfg";
     const bool isRoot = ::geteuid() == 0;
 
     switch (fault) {
@@ -284,9 +255,9 @@ void TestSearchCommand::failure() {
 
     fixture.run();
 
-    QCOMPARE(fixture.host.events, (QStringList{checking, checkingType, searching, cleared,
-                                               message.arg(fixture.working.path()), ready}));
-    QVERIFY(!fixture.host.events.contains(finished));
+    QCOMPARE(eventsOf(fixture.host), (QStringList{checking, checkingType, searching, cleared,
+                                                  message.arg(fixture.working.path()), ready}));
+    QVERIFY(!eventsOf(fixture.host).contains(finished));
     QCOMPARE(readAll(fixture.gaugesPath()), gaugesBefore);
     QCOMPARE(fixture.workingEntries(), entriesBefore);
     QCOMPARE(openDescriptors(), descriptors);
@@ -317,7 +288,7 @@ void TestSearchCommand::lengthBound() {
         QCOMPARE(file.write("gauge00=abcdefgh,"), 17);
         QVERIFY(file.resize(size)); // sparse: the hole reads as NUL bytes
     }
-    fixture.host.name = "panel.cfg";
+    fixture.host.selectedName = "panel.cfg";
     QByteArray gaugesWhenWarned;
     fixture.host.onBox = [&] {
         gaugesWhenWarned = readAll(fixture.gaugesPath());
@@ -334,7 +305,7 @@ void TestSearchCommand::lengthBound() {
                          u"first 32,767 bytes were searched for gauges."_qs);
         QCOMPARE(gaugesWhenWarned, record);
     }
-    QCOMPARE(fixture.host.events, events);
+    QCOMPARE(eventsOf(fixture.host), events);
     QCOMPARE(readAll(fixture.gaugesPath()), record);
     QCOMPARE(openDescriptors(), descriptors);
 }

@@ -2,6 +2,9 @@
 // window is disabled exactly while one of them is visible, and each search shows
 // its own result only.
 #include "platform/drives.h"
+#include "support/qt_fixture_files.h"
+#include "support/scripted_message_boxes.h"
+#include "support/top_level_windows.h"
 #include "ui/about_window.h"
 #include "ui/help_window.h"
 #include "ui/lists/file_list.h"
@@ -27,34 +30,10 @@
 using vellicor::MainMenu;
 using vellicor::MessageBoxRequest;
 using namespace std::string_view_literals;
+using vellicor::test::topLevel;
+using vellicor::test::writeFile;
 
 namespace {
-
-// Answers every box with its default button; remembers what the results box held
-// while each box was open.
-class AnsweringMessageBoxes final : public vellicor::MessageBoxes {
-public:
-    QMessageBox::StandardButton show(QWidget* parent, const MessageBoxRequest& request) override {
-        Q_UNUSED(parent)
-        const auto* results = topLevelResults();
-        asked.push_back({request.text, results != nullptr ? results->resultsText() : QString()});
-        return request.defaultButton;
-    }
-
-    static vellicor::ResultsWindow* topLevelResults() {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* results = qobject_cast<vellicor::ResultsWindow*>(widget))
-                return results;
-        }
-        return nullptr;
-    }
-
-    struct Asked {
-        QString text;
-        QString resultsShown;
-    };
-    std::vector<Asked> asked;
-};
 
 // Records, at the moment a secondary window is shown or hidden, whether the main
 // window was enabled.
@@ -85,20 +64,6 @@ protected:
 private:
     QWidget& mainWindow_;
 };
-
-QWidget* topLevel(const QString& objectName) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == objectName)
-            return widget;
-    }
-    return nullptr;
-}
-
-bool writeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(content) == content.size();
-}
 
 // A UTF-16 text as a QString, NULs included.
 QString utf16(std::u16string_view text) {
@@ -131,7 +96,10 @@ private:
     [[nodiscard]] vellicor::ResultsWindow* results() const;
 
     std::unique_ptr<QTemporaryDir> working_;
-    AnsweringMessageBoxes boxes_;
+    // Every box gets its default button.
+    vellicor::test::ScriptedMessageBoxes boxes_;
+    // What the results box held while each box was open.
+    QStringList resultsShown_;
     std::unique_ptr<MainMenu> window_;
     std::unique_ptr<VisibilityWatch> watch_;
 };
@@ -148,7 +116,12 @@ void TestWindowsOverMainWindow::init() {
                       QByteArray("gauge00=Caf\xE9\x80\r\nNext\x93,1\0gauge01=a\0b,2", 36)));
     QVERIFY(QFile::copy(QStringLiteral(VELLICOR_DATA_DIR "/Help.ned"),
                         dir.filePath(QStringLiteral("Help.ned"))));
-    boxes_.asked.clear();
+    boxes_.clear();
+    resultsShown_.clear();
+    boxes_.onShow = [this](const MessageBoxRequest& /*request*/) {
+        const auto* shown = vellicor::test::topLevelOf<vellicor::ResultsWindow>();
+        resultsShown_.append(shown != nullptr ? shown->resultsText() : QString());
+    };
 }
 
 void TestWindowsOverMainWindow::cleanup() {
@@ -258,7 +231,7 @@ void TestWindowsOverMainWindow::failedSearchLeavesNoOldResult() {
     QVERIFY(QFile::remove(QDir(working_->path()).filePath(QStringLiteral("other.cfg"))));
     search();
     QVERIFY(boxes_.asked.size() >= 2);
-    QCOMPARE(boxes_.asked.back().resultsShown, QString());
+    QCOMPARE(resultsShown_.back(), QString());
     QVERIFY(!results()->isVisible());
     QVERIFY(window_->isEnabled());
     QCOMPARE(status(), QStringLiteral("Ready..."));

@@ -1,0 +1,33 @@
+#include "support/top_level_windows.h"
+
+#include <QDialog>
+#include <QTest>
+
+namespace vellicor::test {
+
+QWidget* topLevel(const QString& objectName) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == objectName) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+QDialog* visibleSecondaryWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window);
+            dialog != nullptr && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+bool showActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+} // namespace vellicor::test
