@@ -14,7 +14,7 @@ case $seconds in
     ;;
 esac
 
-scripts/install-deps.sh
+scripts/install-deps.sh scripts/packages.txt scripts/check-packages.txt
 build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELLICOR_BUILD_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null

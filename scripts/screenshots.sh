@@ -8,8 +8,7 @@ cd "$(dirname "$0")/.."
 source_dir=$PWD
 out_dir=$source_dir/docs/screenshots
 
-scripts/install-deps.sh
-scripts/install-deps.sh <(printf '%s\n' xvfb xauth xdotool imagemagick)
+scripts/install-deps.sh scripts/packages.txt <(printf "%s\n" fonts-dejavu-core xvfb xauth xdotool imagemagick)
 cmake -S . -B build/screenshots -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/screenshots --target vellicor
 program=$source_dir/build/screenshots/app/vellicor

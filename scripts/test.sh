@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh scripts/packages.txt scripts/check-packages.txt
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 ctest --preset dev

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (the checked-in .clang-tidy) on every tracked .cpp file that the
-# build compiles, and through them on the project's own headers. Any warning fails
-# the check. Usage: 30-tidy.sh [build-dir]  (default: build/dev, the dev preset)
+# Runs clang-tidy (the checked-in .clang-tidy) on every .cpp file of the project
+# that the build compiles, and through them on the project's own headers. Any
+# warning fails the check. Usage: 30-tidy.sh [build-dir]  (default: build/dev)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source_dir=$PWD
@@ -25,13 +25,12 @@ mapfile -t compiled < <(grep -o '"file": *"[^"]*"' "$database" | sed -e 's/^"fil
 sources=()
 skipped=()
 while IFS= read -r -d '' file; do
-    [ -f "$file" ] || continue
     if printf '%s\n' "${compiled[@]}" | grep -qxF "$source_dir/$file"; then
         sources+=("$file")
     else
         skipped+=("$file")
     fi
-done < <(git ls-files -z -- '*.cpp')
+done < <(scripts/source-files.sh '*.cpp')
 [ ${#sources[@]} -gt 0 ] || { echo "30-tidy: no source file found in $database" >&2; exit 1; }
 if [ ${#skipped[@]} -gt 0 ]; then
     echo "30-tidy: not compiled in this build, so not checked: ${skipped[*]}"
