@@ -3,6 +3,16 @@
 // the window being usable afterwards, the working directory (gauges.txt included)
 // byte for byte as it was or holding just the new record, and that no descriptor
 // is left open.
+//
+// A fault is one row of faultRows(), and adding a fault is adding a row. A row runs
+//   prepare  before the window starts: files and directories beyond the start files
+//            (FaultScene::startFiles), which it may change or drop;
+//   inject   once the window shows data_ and, for a search, has the file selected:
+//            the fault proper; it may set skipReason where the fault cannot be made;
+//   act      the user's action, FaultScene::perform(), inside whatever must hold
+//            while the program runs it (rights dropped, a watchdog, a size limit);
+//   expect   what the user sees afterwards and the record gauges.txt then holds.
+// An empty prepare or inject does nothing; an empty act just performs the action.
 #include "platform/drives.h"
 #include "platform/native_path.h"
 #include "search/results_file.h"
@@ -60,34 +70,6 @@ namespace fs = std::filesystem;
 using namespace std::string_view_literals;
 using vellicor::MainMenu;
 using vellicor::MessageBoxRequest;
-
-enum class Fault {
-    FileRemoved,
-    FileReplacedByDirectory,
-    FileReplacedByFifo,
-    NoReadPermission,
-    ResultsNameIsDirectory,
-    WorkingDirectoryReadOnly,
-    DiskFull,
-    WorkingDirectoryRemoved,
-    SparseFile,
-    BinaryFile,
-    ThirtyThousandEntries,
-    NonUtf8Name,
-    NonUtf8NameRemoved,
-    NonUtf8DirectoryName,
-    HelpMissing,
-    HelpEmpty,
-    HelpIsDirectory,
-    HelpUnreadable,
-    HelpIsFifo,
-    DriveUnlistable,
-    DirectoryRemovedBeforeOpening,
-};
-Q_DECLARE_METATYPE(Fault)
-
-enum class Action { Search, OpenHelp, ChooseDrive, OpenDirectory };
-Q_DECLARE_METATYPE(Action)
 
 namespace {
 
@@ -298,6 +280,518 @@ template <typename Widget> Widget& child(const QWidget& parent, const char* name
     return *widget;
 }
 
+// What the user does once the fault is in place.
+enum class Action { Search, OpenHelp, ChooseDrive, OpenDirectory };
+
+constexpr const char* cannotDeny =
+    "Root cannot be denied access here: its file-system identity cannot be switched to an "
+    "unprivileged user, so a mode denies nothing.";
+
+// One row's world: the directories, the window and what the boxes were asked.
+class FaultScene {
+public:
+    explicit FaultScene(const fs::path& base, vellicor::test::ScriptedMessageBoxes& boxes)
+        : work(base / "work")
+        , data(base / "data")
+        , boxes_(boxes) {
+        fs::create_directory(work);
+        fs::create_directory(data);
+    }
+    FaultScene(const FaultScene&) = delete;
+    FaultScene& operator=(const FaultScene&) = delete;
+    ~FaultScene() {
+        boxes_.status = nullptr;
+        window.reset();
+        tinyFileSystem.reset();
+    }
+
+    // The files every row starts from, written after its prepare; a row that makes
+    // one of them itself, or wants it absent, clears it.
+    struct StartFiles {
+        std::optional<std::string> results = vellicor::resultsRecord(previousResult);
+        std::optional<std::string> help = std::string(helpContent);
+        std::optional<std::string> selected = std::string(panelContent);
+    };
+
+    void writeStartFiles();
+    void startWindow();
+    // Double-clicks the directory's entry in the directory list, hop by hop from work.
+    void openDirectory(const fs::path& directory);
+    void chooseAllFiles();
+    void selectFile(const fs::path& name);
+    // The row's action, as the user does it.
+    void perform();
+    void closeSecondaryWindow();
+    // The row's texts with %WORK%, %DATA%, %NAME% and %DISK_FULL% filled in.
+    [[nodiscard]] QString expand(QString text) const;
+
+    fs::path work;
+    // The directory the file list shows when the fault comes.
+    fs::path data;
+    fs::path selected = "panel.cfg";
+    StartFiles startFiles;
+    std::vector<vellicor::DriveEntry> drives{{"/", QStringLiteral("/")}};
+    Action action = Action::Search;
+    std::unique_ptr<TinyFileSystem> tinyFileSystem;
+    QString diskFullReason;
+    QString skipReason;
+    bool blockedOnFifo = false;
+    std::unique_ptr<MainMenu> window;
+
+private:
+    vellicor::test::ScriptedMessageBoxes& boxes_;
+};
+
+void FaultScene::writeStartFiles() {
+    if (startFiles.results) {
+        QVERIFY(writeFile(work / vellicor::resultsFileName, *startFiles.results));
+    }
+    if (startFiles.help) {
+        QVERIFY(writeFile(work / "Help.ned", *startFiles.help));
+    }
+    if (startFiles.selected) {
+        QVERIFY(writeFile(data / selected, *startFiles.selected));
+    }
+}
+
+void FaultScene::startWindow() {
+    // The working directory is the current one, as when the program starts.
+    fs::current_path(work);
+    window = std::make_unique<MainMenu>(work, drives, boxes_);
+    boxes_.status = &child<QLabel>(*window, "lblStatus");
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(child<QLabel>(*window, "lblStatus").text(), QStringLiteral("Ready..."));
+}
+
+void FaultScene::openDirectory(const fs::path& directory) {
+    auto& list = child<vellicor::DirectoryList>(*window, "Directory");
+    const auto hops = fs::relative(directory, work);
+    fs::path reached = work;
+    for (const fs::path& hop : hops) {
+        reached = hop == ".." ? reached.parent_path() : reached / hop;
+        QModelIndex entry;
+        std::vector<QModelIndex> pending{list.model()->index(0, 0)};
+        while (!pending.empty()) {
+            const QModelIndex next = pending.back();
+            pending.pop_back();
+            if (vellicor::DirectoryList::entryPath(next) == reached) {
+                entry = next;
+            }
+            for (int row = 0; row < list.model()->rowCount(next); ++row) {
+                pending.push_back(list.model()->index(row, 0, next));
+            }
+        }
+        QVERIFY2(entry.isValid(), reached.c_str());
+        list.scrollTo(entry);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(entry).center());
+    }
+    QCOMPARE(child<QLineEdit>(*window, "txtDirName").text(), vellicor::toDisplayString(directory));
+}
+
+void FaultScene::chooseAllFiles() {
+    auto& filter = child<QComboBox>(*window, "cboFileTypes");
+    filter.setFocus();
+    QTest::keyClick(&filter, Qt::Key_End);
+    QCOMPARE(filter.currentText(), QStringLiteral("All files (*.*)"));
+}
+
+void FaultScene::selectFile(const fs::path& name) {
+    auto& list = child<QListWidget>(*window, "File");
+    const QList<QListWidgetItem*> entries =
+        list.findItems(vellicor::toDisplayString(name), Qt::MatchExactly);
+    QCOMPARE(entries.size(), 1);
+    list.scrollToItem(entries.first());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualItemRect(entries.first()).center());
+    QCOMPARE(window->selectedFileName(), name);
+}
+
+void FaultScene::perform() {
+    switch (action) {
+    case Action::Search:
+        QTest::mouseClick(&child<QPushButton>(*window, "cmdSearch"), Qt::LeftButton);
+        break;
+    case Action::OpenHelp: {
+        QTest::keyClick(window.get(), Qt::Key_H, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QCOMPARE(menu->objectName(), QStringLiteral("Help"));
+        QTest::keyClick(menu, Qt::Key_H);
+        break;
+    }
+    case Action::ChooseDrive: {
+        auto& drive = child<QComboBox>(*window, "Drive");
+        drive.setFocus();
+        QTest::keyClick(&drive, Qt::Key_Down);
+        break;
+    }
+    case Action::OpenDirectory: {
+        auto& list = child<vellicor::DirectoryList>(*window, "Directory");
+        const QModelIndexList entries =
+            list.model()->match(list.model()->index(0, 0), Qt::DisplayRole, QStringLiteral("sub"),
+                                -1, Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(entries.size(), 1);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
+                           list.visualRect(entries.first()).center());
+        break;
+    }
+    }
+}
+
+void FaultScene::closeSecondaryWindow() {
+    QDialog* shown = visibleSecondaryWindow();
+    QVERIFY(shown != nullptr);
+    QTest::mouseClick(&child<QPushButton>(*shown, "cmdClose"), Qt::LeftButton);
+    QVERIFY(!shown->isVisible());
+    QVERIFY(window->isEnabled());
+}
+
+QString FaultScene::expand(QString text) const {
+    return text.replace(QStringLiteral("%WORK%"), vellicor::toDisplayString(work))
+        .replace(QStringLiteral("%DATA%"), vellicor::toDisplayString(data))
+        .replace(QStringLiteral("%NAME%"), vellicor::toDisplayString(selected))
+        .replace(QStringLiteral("%DISK_FULL%"), diskFullReason);
+}
+
+// Sets skipReason when the file opens even without rights.
+void skipWhenReadable(FaultScene& scene, const fs::path& file) {
+    const WithoutFileRights withoutRights;
+    const int handle = ::open(file.c_str(), O_RDONLY);
+    if (handle >= 0) {
+        ::close(handle);
+        scene.skipReason = QLatin1String(cannotDeny);
+    }
+}
+
+void actWithoutRights(FaultScene& scene) {
+    const WithoutFileRights withoutRights;
+    scene.perform();
+}
+
+// What the user sees right after the action, and the record gauges.txt then holds.
+struct Expected {
+    QStringList boxes{};
+    QString status{};
+    // The secondary window left open, and the text it shows; empty when none is.
+    QString window{};
+    QString windowText{};
+    // Null: gauges.txt must stay as it was.
+    QByteArray record{};
+};
+
+struct FaultRow {
+    const char* name;
+    Action action = Action::Search;
+    // Shows every file, not only panel files, before selecting.
+    bool allFiles = false;
+    void (*prepare)(FaultScene&) = nullptr;
+    void (*inject)(FaultScene&) = nullptr;
+    void (*act)(FaultScene&) = nullptr;
+    Expected expect{};
+};
+
+QByteArray record(std::string_view text) {
+    const std::string bytes = vellicor::resultsRecord(text);
+    return {bytes.data(), static_cast<qsizetype>(bytes.size())};
+}
+
+const std::vector<FaultRow>& faultRows() {
+    const QString ready = QStringLiteral("Ready...");
+    const QString finished = QStringLiteral("Finished searching procedure!");
+    const QString notPanelFile = QStringLiteral(
+        "exclamation | Warning | This is not a panel.cfg file.If you try to search it for gauges "
+        "the program may stop responding.Proceed anyway?");
+    const QString tooLong =
+        QStringLiteral("exclamation | Warning | This file is longer than 32,767 bytes. Only its "
+                       "first 32,767 bytes were searched for gauges.");
+    const QString unreadable =
+        QStringLiteral("critical | Error | The file %NAME% could not be read: ");
+    const QString unwritable = QStringLiteral(
+        "critical | Error | The results file gauges.txt could not be written in %WORK%: ");
+    const QString helpUnreadable =
+        QStringLiteral("The help file Help.ned could not be read from %WORK%: ");
+    const QString results = QStringLiteral("frmResults");
+    const QString help = QStringLiteral("frmHelp");
+
+    static const std::vector<FaultRow> rows = {
+        {
+            .name = "selected file removed after listing",
+            .inject = [](FaultScene& s) { fs::remove(s.data / s.selected); },
+            .expect = {.boxes = {unreadable + QStringLiteral("No such file or directory")},
+                       .status = ready},
+        },
+        {
+            .name = "selected file replaced by a directory after listing",
+            .inject =
+                [](FaultScene& s) {
+                    fs::remove(s.data / s.selected);
+                    fs::create_directory(s.data / s.selected);
+                },
+            .expect = {.boxes = {unreadable + QStringLiteral("Is a directory")}, .status = ready},
+        },
+        {
+            .name = "selected file replaced by a FIFO after listing",
+            .inject =
+                [](FaultScene& s) {
+                    fs::remove(s.data / s.selected);
+                    QVERIFY(::mkfifo((s.data / s.selected).c_str(), 0644) == 0);
+                },
+            .expect = {.boxes = {unreadable + QStringLiteral("Not a regular file")},
+                       .status = ready},
+        },
+        {
+            .name = "no read permission",
+            .inject =
+                [](FaultScene& s) {
+                    fs::permissions(s.data / s.selected, fs::perms::none);
+                    skipWhenReadable(s, s.data / s.selected);
+                },
+            .act = actWithoutRights,
+            .expect = {.boxes = {unreadable + QStringLiteral("Permission denied")},
+                       .status = ready},
+        },
+        {
+            .name = "a directory named gauges.txt",
+            .prepare =
+                [](FaultScene& s) {
+                    fs::create_directory(s.work / vellicor::resultsFileName);
+                    QVERIFY(writeFile(s.work / vellicor::resultsFileName / "keep.txt", "kept"));
+                    s.startFiles.results.reset();
+                },
+            .expect = {.boxes = {unwritable + QStringLiteral("Is a directory")}, .status = ready},
+        },
+        {
+            .name = "read-only working directory",
+            .inject =
+                [](FaultScene& s) {
+                    fs::permissions(s.work, fs::perms(0555));
+                    const WithoutFileRights withoutRights;
+                    // A real attempt: access() would ask with the real identity, not this one.
+                    const fs::path probe = s.work / "probe";
+                    const int handle = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                    if (handle >= 0) {
+                        ::close(handle);
+                        ::unlink(probe.c_str());
+                        s.skipReason = QLatin1String(cannotDeny);
+                    }
+                },
+            .act = actWithoutRights,
+            .expect = {.boxes = {unwritable + QStringLiteral("Permission denied")},
+                       .status = ready},
+        },
+        {
+            .name = "full disk while writing",
+            .prepare =
+                [](FaultScene& s) { s.tinyFileSystem = std::make_unique<TinyFileSystem>(s.work); },
+            .inject =
+                [](FaultScene& s) {
+                    if (s.tinyFileSystem->isMounted()) {
+                        s.tinyFileSystem->fill();
+                        s.diskFullReason = QStringLiteral("No space left on device");
+                    } else {
+                        qInfo("No file system can be mounted here; a file size limit fails the "
+                              "write.");
+                        s.diskFullReason = QStringLiteral("File too large");
+                    }
+                },
+            .act =
+                [](FaultScene& s) {
+                    std::optional<FileSizeLimit> sizeLimit;
+                    if (!s.tinyFileSystem->isMounted()) {
+                        sizeLimit.emplace();
+                    }
+                    s.perform();
+                },
+            .expect = {.boxes = {unwritable + QStringLiteral("%DISK_FULL%")}, .status = ready},
+        },
+        {
+            .name = "working directory removed while running",
+            .inject = [](FaultScene& s) { fs::remove_all(s.work); },
+            .expect = {.boxes = {unwritable + QStringLiteral("No such file or directory")},
+                       .status = ready},
+        },
+        {
+            .name = "2 GB sparse file under All files",
+            .allFiles = true,
+            .prepare =
+                [](FaultScene& s) {
+                    s.selected = "big.img";
+                    s.startFiles.selected.reset();
+                    const fs::path big = s.data / s.selected;
+                    QVERIFY(writeFile(big, "gauge00=big,\r\n"));
+                    // An entry far past the 32,767 bytes, which must not be found.
+                    std::ofstream out(big, std::ios::binary | std::ios::in);
+                    out.seekp(1LL << 30);
+                    out << "gauge01=beyond,\r\n";
+                    out.close();
+                    fs::resize_file(big, 2LL << 30);
+                },
+            .expect = {.boxes = {notPanelFile, tooLong},
+                       .status = finished,
+                       .window = results,
+                       .windowText = QStringLiteral(" big,"),
+                       .record = record(" big,")},
+        },
+        {
+            .name = "binary file",
+            .allFiles = true,
+            .prepare =
+                [](FaultScene& s) {
+                    s.selected = "blob.bin";
+                    std::string bytes;
+                    for (int round = 0; round < 4; ++round) {
+                        for (int byte = 0; byte < 256; ++byte) {
+                            if (byte != 'g' && byte != ',') {
+                                bytes.push_back(static_cast<char>(byte));
+                            }
+                        }
+                    }
+                    // NULs and bytes over 0x7F in the entry's free bytes and in its name.
+                    bytes += "gauge\0\xff=\x01\0\x80\xfe\r\n\x7f,"sv;
+                    bytes += bytes.substr(0, 600);
+                    s.startFiles.selected = bytes;
+                },
+            .expect = {.boxes = {notPanelFile},
+                       .status = finished,
+                       .window = results,
+                       .windowText = vellicor::textBoxText(" \x01\0\x80\xfe\r\n\x7f,"sv),
+                       .record = record(" \x01\0\x80\xfe\r\n\x7f,"sv)},
+        },
+        {
+            .name = "file of 30,000 entries",
+            .prepare = [](FaultScene& s) { s.startFiles.selected = thirtyThousandEntries(); },
+            .expect = {.boxes = {tooLong},
+                       .status = finished,
+                       .window = results,
+                       .windowText = QString::fromStdString(firstThousandFiftySevenNames()),
+                       .record = record(firstThousandFiftySevenNames())},
+        },
+        {
+            .name = "file name not valid UTF-8",
+            .allFiles = true,
+            .prepare =
+                [](FaultScene& s) {
+                    s.selected = "panel\xe9.cfg";
+                    s.startFiles.selected = "gauge00=latin1,1\r\n";
+                },
+            .expect = {.boxes = {notPanelFile},
+                       .status = finished,
+                       .window = results,
+                       .windowText = QStringLiteral(" latin1,"),
+                       .record = record(" latin1,")},
+        },
+        {
+            .name = "file name not valid UTF-8, removed after listing",
+            .allFiles = true,
+            .prepare =
+                [](FaultScene& s) {
+                    s.selected = "panel\xe9.cfg";
+                    s.startFiles.selected = "gauge00=latin1,1\r\n";
+                },
+            .inject = [](FaultScene& s) { fs::remove(s.data / s.selected); },
+            .expect = {.boxes = {notPanelFile,
+                                 unreadable + QStringLiteral("No such file or directory")},
+                       .status = ready},
+        },
+        {
+            .name = "directory name not valid UTF-8",
+            .prepare =
+                [](FaultScene& s) {
+                    s.data /= "r\xe9pertoire";
+                    fs::create_directory(s.data);
+                },
+            .expect = {.status = finished,
+                       .window = results,
+                       .windowText = QString::fromUtf8(panelResult),
+                       .record = record(panelResult)},
+        },
+        {
+            .name = "Help.ned missing",
+            .action = Action::OpenHelp,
+            .prepare = [](FaultScene& s) { s.startFiles.help.reset(); },
+            .expect = {.status = ready,
+                       .window = help,
+                       .windowText = helpUnreadable + QStringLiteral("No such file or directory")},
+        },
+        {
+            .name = "Help.ned empty",
+            .action = Action::OpenHelp,
+            .prepare = [](FaultScene& s) { s.startFiles.help = ""; },
+            .expect = {.status = ready, .window = help, .windowText = QStringLiteral("")},
+        },
+        {
+            .name = "Help.ned a directory",
+            .action = Action::OpenHelp,
+            .prepare =
+                [](FaultScene& s) {
+                    fs::create_directory(s.work / "Help.ned");
+                    s.startFiles.help.reset();
+                },
+            .expect = {.status = ready,
+                       .window = help,
+                       .windowText =
+                           helpUnreadable + QStringLiteral("file to open is a directory")},
+        },
+        {
+            .name = "Help.ned unreadable",
+            .action = Action::OpenHelp,
+            .prepare =
+                [](FaultScene& s) {
+                    QVERIFY(writeFile(s.work / "Help.ned", helpContent));
+                    fs::permissions(s.work / "Help.ned", fs::perms::none);
+                    s.startFiles.help.reset();
+                },
+            .inject = [](FaultScene& s) { skipWhenReadable(s, s.work / "Help.ned"); },
+            .act = actWithoutRights,
+            .expect = {.status = ready,
+                       .window = help,
+                       .windowText = helpUnreadable + QStringLiteral("Permission denied")},
+        },
+        {
+            .name = "Help.ned a FIFO",
+            .action = Action::OpenHelp,
+            .prepare =
+                [](FaultScene& s) {
+                    QVERIFY(::mkfifo((s.work / "Help.ned").c_str(), 0644) == 0);
+                    s.startFiles.help.reset();
+                },
+            .act =
+                [](FaultScene& s) {
+                    FifoWatchdog watchdog(s.work / "Help.ned");
+                    s.perform();
+                    s.blockedOnFifo = watchdog.finish();
+                },
+            .expect = {.status = ready,
+                       .window = help,
+                       .windowText = helpUnreadable + QStringLiteral("Not a regular file")},
+        },
+        {
+            .name = "drive that cannot be listed",
+            .action = Action::ChooseDrive,
+            .prepare =
+                [](FaultScene& s) {
+                    s.drives.push_back({s.data.parent_path() / "drive", QStringLiteral("drive")});
+                    fs::create_directory(s.drives.back().root);
+                },
+            .inject = [](FaultScene& s) { fs::remove(s.drives.back().root); },
+            .expect = {.boxes = {QStringLiteral("exclamation | Error | Drive error!")},
+                       .status = ready},
+        },
+        {
+            .name = "directory removed between listing and opening",
+            .action = Action::OpenDirectory,
+            .prepare = [](FaultScene& s) { fs::create_directory(s.data / "sub"); },
+            .inject = [](FaultScene& s) { fs::remove(s.data / "sub"); },
+            .expect = {.boxes = {QStringLiteral(
+                           "critical | Error | The directory %DATA%/sub could not be "
+                           "opened: No such file or directory")},
+                       .status = ready},
+        },
+    };
+    return rows;
+}
+
 } // namespace
 
 class TestFaultMatrix : public QObject {
@@ -313,33 +807,13 @@ private Q_SLOTS:
     void fault();
 
 private:
-    void prepare(Fault fault);
-    void startWindow();
-    void openDirectory(const fs::path& directory);
-    void chooseAllFiles();
-    void selectFile(const fs::path& name);
-    void inject(Fault fault);
-    void act(Fault fault, Action action);
-    void closeSecondaryWindow();
-    [[nodiscard]] QString expand(QString text) const;
-
     std::unique_ptr<QTemporaryDir> base_;
-    fs::path work_;
-    fs::path data_;
-    fs::path selected_;
     fs::path previousDirectory_;
-    std::vector<vellicor::DriveEntry> drives_;
-    std::unique_ptr<TinyFileSystem> tinyFileSystem_;
-    QString diskFullReason_;
-    QString skipReason_;
-    bool blockedOnFifo_ = false;
     vellicor::test::ScriptedMessageBoxes boxes_;
-    std::unique_ptr<MainMenu> window_;
+    std::unique_ptr<FaultScene> scene_;
 };
 
 void TestFaultMatrix::initTestCase() {
-    qRegisterMetaType<Fault>();
-    qRegisterMetaType<Action>();
     vellicor::test::OffscreenNoticeFilter::install();
     // The user goes on with any file and stays in the program.
     boxes_.answer = [](const MessageBoxRequest& request) {
@@ -361,221 +835,117 @@ void TestFaultMatrix::init() {
     const fs::path base = vellicor::fromNativeBytes(QFile::encodeName(base_->path()));
     // Reachable by a user without rights, so that a denial is the file's own.
     fs::permissions(base, fs::perms(0755));
-    work_ = base / "work";
-    data_ = base / "data";
-    fs::create_directory(work_);
-    fs::create_directory(data_);
-    drives_ = {{"/", QStringLiteral("/")}};
     boxes_.clear();
     boxes_.status = nullptr;
-    diskFullReason_.clear();
-    skipReason_.clear();
-    blockedOnFifo_ = false;
+    scene_ = std::make_unique<FaultScene>(base, boxes_);
 }
 
 void TestFaultMatrix::cleanup() {
-    boxes_.status = nullptr;
-    window_.reset();
+    const fs::path work = scene_->work;
+    scene_.reset();
     fs::current_path(previousDirectory_);
-    tinyFileSystem_.reset();
     std::error_code ignored;
-    fs::permissions(work_, fs::perms(0755), ignored);
+    fs::permissions(work, fs::perms(0755), ignored);
     // QTemporaryDir cannot remove a name that is not valid UTF-8.
     fs::remove_all(base_->path().toStdString(), ignored);
     base_.reset();
 }
 
 void TestFaultMatrix::fault_data() {
-    QTest::addColumn<Fault>("fault");
-    QTest::addColumn<Action>("action");
-    QTest::addColumn<QStringList>("boxes");
-    QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("windowText");
-    QTest::addColumn<QByteArray>("record");
-
-    const QString ready = QStringLiteral("Ready...");
-    const QString finished = QStringLiteral("Finished searching procedure!");
-    const QString notPanelFile = QStringLiteral(
-        "exclamation | Warning | This is not a panel.cfg file.If you try to search it for gauges "
-        "the program may stop responding.Proceed anyway?");
-    const QString tooLong =
-        QStringLiteral("exclamation | Warning | This file is longer than 32,767 bytes. Only its "
-                       "first 32,767 bytes were searched for gauges.");
-    const QString unreadable =
-        QStringLiteral("critical | Error | The file %NAME% could not be read: ");
-    const QString unwritable = QStringLiteral(
-        "critical | Error | The results file gauges.txt could not be written in %WORK%: ");
-    const QString helpUnreadable =
-        QStringLiteral("The help file Help.ned could not be read from %WORK%: ");
-    // No record: gauges.txt must stay as it was.
-    const QByteArray unchanged;
-    const auto record = [](std::string_view text) {
-        const std::string bytes = vellicor::resultsRecord(text);
-        return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    };
-
-    QTest::newRow("selected file removed after listing")
-        << Fault::FileRemoved << Action::Search
-        << QStringList{unreadable + QStringLiteral("No such file or directory")} << ready
-        << QString() << QString() << unchanged;
-    QTest::newRow("selected file replaced by a directory after listing")
-        << Fault::FileReplacedByDirectory << Action::Search
-        << QStringList{unreadable + QStringLiteral("Is a directory")} << ready << QString()
-        << QString() << unchanged;
-    QTest::newRow("selected file replaced by a FIFO after listing")
-        << Fault::FileReplacedByFifo << Action::Search
-        << QStringList{unreadable + QStringLiteral("Not a regular file")} << ready << QString()
-        << QString() << unchanged;
-    QTest::newRow("no read permission")
-        << Fault::NoReadPermission << Action::Search
-        << QStringList{unreadable + QStringLiteral("Permission denied")} << ready << QString()
-        << QString() << unchanged;
-    QTest::newRow("a directory named gauges.txt")
-        << Fault::ResultsNameIsDirectory << Action::Search
-        << QStringList{unwritable + QStringLiteral("Is a directory")} << ready << QString()
-        << QString() << unchanged;
-    QTest::newRow("read-only working directory")
-        << Fault::WorkingDirectoryReadOnly << Action::Search
-        << QStringList{unwritable + QStringLiteral("Permission denied")} << ready << QString()
-        << QString() << unchanged;
-    QTest::newRow("full disk while writing")
-        << Fault::DiskFull << Action::Search
-        << QStringList{unwritable + QStringLiteral("%DISK_FULL%")} << ready << QString()
-        << QString() << unchanged;
-    QTest::newRow("working directory removed while running")
-        << Fault::WorkingDirectoryRemoved << Action::Search
-        << QStringList{unwritable + QStringLiteral("No such file or directory")} << ready
-        << QString() << QString() << unchanged;
-    QTest::newRow("2 GB sparse file under All files")
-        << Fault::SparseFile << Action::Search << QStringList{notPanelFile, tooLong} << finished
-        << QStringLiteral("frmResults") << QStringLiteral(" big,") << record(" big,");
-    QTest::newRow("binary file") << Fault::BinaryFile << Action::Search << QStringList{notPanelFile}
-                                 << finished << QStringLiteral("frmResults")
-                                 << vellicor::textBoxText(" \x01\0\x80\xfe\r\n\x7f,"sv)
-                                 << record(" \x01\0\x80\xfe\r\n\x7f,"sv);
-    const std::string manyNames = firstThousandFiftySevenNames();
-    QTest::newRow("file of 30,000 entries")
-        << Fault::ThirtyThousandEntries << Action::Search << QStringList{tooLong} << finished
-        << QStringLiteral("frmResults") << QString::fromStdString(manyNames) << record(manyNames);
-    QTest::newRow("file name not valid UTF-8")
-        << Fault::NonUtf8Name << Action::Search << QStringList{notPanelFile} << finished
-        << QStringLiteral("frmResults") << QStringLiteral(" latin1,") << record(" latin1,");
-    QTest::newRow("file name not valid UTF-8, removed after listing")
-        << Fault::NonUtf8NameRemoved << Action::Search
-        << QStringList{notPanelFile, unreadable + QStringLiteral("No such file or directory")}
-        << ready << QString() << QString() << unchanged;
-    QTest::newRow("directory name not valid UTF-8")
-        << Fault::NonUtf8DirectoryName << Action::Search << QStringList() << finished
-        << QStringLiteral("frmResults") << QString::fromUtf8(panelResult) << record(panelResult);
-    QTest::newRow("Help.ned missing")
-        << Fault::HelpMissing << Action::OpenHelp << QStringList() << ready
-        << QStringLiteral("frmHelp") << helpUnreadable + QStringLiteral("No such file or directory")
-        << unchanged;
-    QTest::newRow("Help.ned empty")
-        << Fault::HelpEmpty << Action::OpenHelp << QStringList() << ready
-        << QStringLiteral("frmHelp") << QStringLiteral("") << unchanged;
-    QTest::newRow("Help.ned a directory")
-        << Fault::HelpIsDirectory << Action::OpenHelp << QStringList() << ready
-        << QStringLiteral("frmHelp")
-        << helpUnreadable + QStringLiteral("file to open is a directory") << unchanged;
-    QTest::newRow("Help.ned unreadable")
-        << Fault::HelpUnreadable << Action::OpenHelp << QStringList() << ready
-        << QStringLiteral("frmHelp") << helpUnreadable + QStringLiteral("Permission denied")
-        << unchanged;
-    QTest::newRow("Help.ned a FIFO")
-        << Fault::HelpIsFifo << Action::OpenHelp << QStringList() << ready
-        << QStringLiteral("frmHelp") << helpUnreadable + QStringLiteral("Not a regular file")
-        << unchanged;
-    QTest::newRow("drive that cannot be listed")
-        << Fault::DriveUnlistable << Action::ChooseDrive
-        << QStringList{QStringLiteral("exclamation | Error | Drive error!")} << ready << QString()
-        << QString() << unchanged;
-    QTest::newRow("directory removed between listing and opening")
-        << Fault::DirectoryRemovedBeforeOpening << Action::OpenDirectory
-        << QStringList{QStringLiteral("critical | Error | The directory %DATA%/sub could not be "
-                                      "opened: No such file or directory")}
-        << ready << QString() << QString() << unchanged;
+    QTest::addColumn<int>("row");
+    const std::vector<FaultRow>& rows = faultRows();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        QTest::newRow(rows[row].name) << static_cast<int>(row);
+    }
 }
 
 void TestFaultMatrix::fault() {
-    QFETCH(Fault, fault);
-    QFETCH(Action, action);
-    QFETCH(QStringList, boxes);
-    QFETCH(QString, status);
-    QFETCH(QString, window);
-    QFETCH(QString, windowText);
-    QFETCH(QByteArray, record);
+    QFETCH(int, row);
+    const FaultRow& fault = faultRows().at(static_cast<std::size_t>(row));
+    const Expected& expect = fault.expect;
+    FaultScene& scene = *scene_;
+    scene.action = fault.action;
 
-    prepare(fault);
-    VELLICOR_STOP_ON_FAILURE()
-    startWindow();
-    VELLICOR_STOP_ON_FAILURE()
-    openDirectory(data_);
-    VELLICOR_STOP_ON_FAILURE()
-    if (fault == Fault::SparseFile || fault == Fault::BinaryFile || fault == Fault::NonUtf8Name ||
-        fault == Fault::NonUtf8NameRemoved) {
-        chooseAllFiles();
+    if (fault.prepare != nullptr) {
+        fault.prepare(scene);
         VELLICOR_STOP_ON_FAILURE()
     }
-    if (action == Action::Search) {
-        selectFile(selected_);
+    scene.writeStartFiles();
+    VELLICOR_STOP_ON_FAILURE()
+    scene.startWindow();
+    VELLICOR_STOP_ON_FAILURE()
+    scene.openDirectory(scene.data);
+    VELLICOR_STOP_ON_FAILURE()
+    if (fault.allFiles) {
+        scene.chooseAllFiles();
         VELLICOR_STOP_ON_FAILURE()
     }
-    const QString directoryShown = child<QLineEdit>(*window_, "txtDirName").text();
-
-    inject(fault);
-    VELLICOR_STOP_ON_FAILURE()
-    if (!skipReason_.isEmpty()) {
-        QSKIP(qPrintable(skipReason_));
+    if (fault.action == Action::Search) {
+        scene.selectFile(scene.selected);
+        VELLICOR_STOP_ON_FAILURE()
     }
-    const std::map<std::string, std::string> before = snapshot(work_);
+    MainMenu& window = *scene.window;
+    const QString directoryShown = child<QLineEdit>(window, "txtDirName").text();
+
+    if (fault.inject != nullptr) {
+        fault.inject(scene);
+        VELLICOR_STOP_ON_FAILURE()
+    }
+    if (!scene.skipReason.isEmpty()) {
+        QSKIP(qPrintable(scene.skipReason));
+    }
+    const std::map<std::string, std::string> before = snapshot(scene.work);
     const int descriptorsBefore = openDescriptors();
     resetPeakResident();
     const long peakBefore = peakResidentKiB();
 
-    act(fault, action);
+    if (fault.act != nullptr) {
+        fault.act(scene);
+    } else {
+        scene.perform();
+    }
     VELLICOR_STOP_ON_FAILURE()
-    QVERIFY2(!blockedOnFifo_, "the program blocked on opening a FIFO");
+    QVERIFY2(!scene.blockedOnFifo, "the program blocked on opening a FIFO");
 
     // What the user sees right after the action.
     QStringList expectedBoxes;
-    for (const QString& box : boxes) {
-        expectedBoxes.append(expand(box));
+    for (const QString& box : expect.boxes) {
+        expectedBoxes.append(scene.expand(box));
     }
     QCOMPARE(boxes_.summaries(), expectedBoxes);
-    const auto& lblStatus = child<QLabel>(*window_, "lblStatus");
-    QCOMPARE(lblStatus.text(), status);
-    if (window != QLatin1String("frmResults")) {
+    const auto& lblStatus = child<QLabel>(window, "lblStatus");
+    QCOMPARE(lblStatus.text(), expect.status);
+    if (expect.window != QLatin1String("frmResults")) {
         for (const vellicor::test::ScriptedMessageBoxes::Asked& asked : boxes_.asked) {
             QVERIFY(asked.status != QStringLiteral("Finished searching procedure!"));
         }
     }
     QDialog* shown = visibleSecondaryWindow();
-    if (window.isEmpty()) {
+    if (expect.window.isEmpty()) {
         QVERIFY2(shown == nullptr, qPrintable(shown ? shown->objectName() : QString()));
-        QVERIFY(window_->isEnabled());
+        QVERIFY(window.isEnabled());
     } else {
         QVERIFY(shown != nullptr);
-        QCOMPARE(shown->objectName(), window);
-        QVERIFY(!window_->isEnabled());
-        const char* const box = window == QLatin1String("frmHelp") ? "txtHelp" : "txtResults";
-        QCOMPARE(child<QPlainTextEdit>(*shown, box).toPlainText(), expand(windowText));
-        closeSecondaryWindow();
+        QCOMPARE(shown->objectName(), expect.window);
+        QVERIFY(!window.isEnabled());
+        const char* const box =
+            expect.window == QLatin1String("frmHelp") ? "txtHelp" : "txtResults";
+        QCOMPARE(child<QPlainTextEdit>(*shown, box).toPlainText(), scene.expand(expect.windowText));
+        scene.closeSecondaryWindow();
         QCOMPARE(lblStatus.text(), QStringLiteral("Ready..."));
     }
 
     // Nothing half-done: the lists where they were, the working directory as it was
     // but for a new record, no descriptor left open, memory never near the file's size.
-    if (action == Action::ChooseDrive || action == Action::OpenDirectory) {
-        QCOMPARE(child<QLineEdit>(*window_, "txtDirName").text(), directoryShown);
-        QCOMPARE(child<QComboBox>(*window_, "Drive").currentIndex(), 0);
+    if (fault.action == Action::ChooseDrive || fault.action == Action::OpenDirectory) {
+        QCOMPARE(child<QLineEdit>(window, "txtDirName").text(), directoryShown);
+        QCOMPARE(child<QComboBox>(window, "Drive").currentIndex(), 0);
     }
     std::map<std::string, std::string> expected = before;
-    if (!record.isNull()) {
-        expected[std::string(vellicor::resultsFileName)] = record.toStdString();
+    if (!expect.record.isNull()) {
+        expected[std::string(vellicor::resultsFileName)] = expect.record.toStdString();
     }
-    const std::map<std::string, std::string> after = snapshot(work_);
+    const std::map<std::string, std::string> after = snapshot(scene.work);
     QVERIFY2(after == expected, qPrintable(differences(after, expected)));
     QCOMPARE(openDescriptors(), descriptorsBefore);
     const long peakGrowthKiB = peakResidentKiB() - peakBefore;
@@ -583,298 +953,13 @@ void TestFaultMatrix::fault() {
 
     // Still usable: a click reaches the window and asks the exit question.
     boxes_.clear();
-    QTest::mouseClick(&child<QPushButton>(*window_, "cmdExit"), Qt::LeftButton);
+    QTest::mouseClick(&child<QPushButton>(window, "cmdExit"), Qt::LeftButton);
     QCOMPARE(boxes_.summaries(),
              QStringList{QStringLiteral(
                  "question | Exit warning | Are you sure you want to exit from quillfen?")});
-    QVERIFY(window_->isVisible());
-    QVERIFY(window_->isEnabled());
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isEnabled());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-}
-
-// Files and directories the row needs before the window starts.
-void TestFaultMatrix::prepare(Fault fault) {
-    if (fault == Fault::DiskFull) {
-        tinyFileSystem_ = std::make_unique<TinyFileSystem>(work_);
-    }
-    if (fault == Fault::ResultsNameIsDirectory) {
-        fs::create_directory(work_ / vellicor::resultsFileName);
-        QVERIFY(writeFile(work_ / vellicor::resultsFileName / "keep.txt", "kept"));
-    } else {
-        QVERIFY(
-            writeFile(work_ / vellicor::resultsFileName, vellicor::resultsRecord(previousResult)));
-    }
-    switch (fault) {
-    case Fault::HelpMissing:
-        break;
-    case Fault::HelpEmpty:
-        QVERIFY(writeFile(work_ / "Help.ned", ""));
-        break;
-    case Fault::HelpIsDirectory:
-        fs::create_directory(work_ / "Help.ned");
-        break;
-    case Fault::HelpUnreadable:
-        QVERIFY(writeFile(work_ / "Help.ned", helpContent));
-        fs::permissions(work_ / "Help.ned", fs::perms::none);
-        break;
-    case Fault::HelpIsFifo:
-        QVERIFY(::mkfifo((work_ / "Help.ned").c_str(), 0644) == 0);
-        break;
-    default:
-        QVERIFY(writeFile(work_ / "Help.ned", helpContent));
-        break;
-    }
-
-    selected_ = "panel.cfg";
-    if (fault == Fault::NonUtf8DirectoryName) {
-        data_ /= "r\xe9pertoire";
-        fs::create_directory(data_);
-    }
-    switch (fault) {
-    case Fault::SparseFile: {
-        selected_ = "big.img";
-        const fs::path big = data_ / selected_;
-        QVERIFY(writeFile(big, "gauge00=big,\r\n"));
-        // An entry far past the 32,767 bytes, which must not be found.
-        std::ofstream out(big, std::ios::binary | std::ios::in);
-        out.seekp(1LL << 30);
-        out << "gauge01=beyond,\r\n";
-        out.close();
-        fs::resize_file(big, 2LL << 30);
-        break;
-    }
-    case Fault::BinaryFile: {
-        selected_ = "blob.bin";
-        std::string bytes;
-        for (int round = 0; round < 4; ++round) {
-            for (int byte = 0; byte < 256; ++byte) {
-                if (byte != 'g' && byte != ',') {
-                    bytes.push_back(static_cast<char>(byte));
-                }
-            }
-        }
-        // NULs and bytes over 0x7F in the entry's free bytes and in its name.
-        bytes += "gauge\0\xff=\x01\0\x80\xfe\r\n\x7f,"sv;
-        bytes += bytes.substr(0, 600);
-        QVERIFY(writeFile(data_ / selected_, bytes));
-        break;
-    }
-    case Fault::ThirtyThousandEntries:
-        QVERIFY(writeFile(data_ / selected_, thirtyThousandEntries()));
-        break;
-    case Fault::NonUtf8Name:
-    case Fault::NonUtf8NameRemoved:
-        selected_ = "panel\xe9.cfg";
-        QVERIFY(writeFile(data_ / selected_, "gauge00=latin1,1\r\n"));
-        break;
-    case Fault::DriveUnlistable:
-        drives_.push_back({data_.parent_path() / "drive", QStringLiteral("drive")});
-        fs::create_directory(drives_.back().root);
-        QVERIFY(writeFile(data_ / selected_, panelContent));
-        break;
-    case Fault::DirectoryRemovedBeforeOpening:
-        fs::create_directory(data_ / "sub");
-        QVERIFY(writeFile(data_ / selected_, panelContent));
-        break;
-    default:
-        QVERIFY(writeFile(data_ / selected_, panelContent));
-        break;
-    }
-}
-
-void TestFaultMatrix::startWindow() {
-    // The working directory is the current one, as when the program starts.
-    fs::current_path(work_);
-    window_ = std::make_unique<MainMenu>(work_, drives_, boxes_);
-    boxes_.status = &child<QLabel>(*window_, "lblStatus");
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QCOMPARE(child<QLabel>(*window_, "lblStatus").text(), QStringLiteral("Ready..."));
-}
-
-// Double-clicks directory's entry in the directory list: an ancestor or a child of
-// the path it shows.
-void TestFaultMatrix::openDirectory(const fs::path& directory) {
-    auto& list = child<vellicor::DirectoryList>(*window_, "Directory");
-    const auto hops = fs::relative(directory, work_);
-    fs::path reached = work_;
-    for (const fs::path& hop : hops) {
-        reached = hop == ".." ? reached.parent_path() : reached / hop;
-        QModelIndex entry;
-        std::vector<QModelIndex> pending{list.model()->index(0, 0)};
-        while (!pending.empty()) {
-            const QModelIndex next = pending.back();
-            pending.pop_back();
-            if (vellicor::DirectoryList::entryPath(next) == reached) {
-                entry = next;
-            }
-            for (int row = 0; row < list.model()->rowCount(next); ++row) {
-                pending.push_back(list.model()->index(row, 0, next));
-            }
-        }
-        QVERIFY2(entry.isValid(), reached.c_str());
-        list.scrollTo(entry);
-        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(entry).center());
-    }
-    QCOMPARE(child<QLineEdit>(*window_, "txtDirName").text(), vellicor::toDisplayString(directory));
-}
-
-void TestFaultMatrix::chooseAllFiles() {
-    auto& filter = child<QComboBox>(*window_, "cboFileTypes");
-    filter.setFocus();
-    QTest::keyClick(&filter, Qt::Key_End);
-    QCOMPARE(filter.currentText(), QStringLiteral("All files (*.*)"));
-}
-
-void TestFaultMatrix::selectFile(const fs::path& name) {
-    auto& list = child<QListWidget>(*window_, "File");
-    const QList<QListWidgetItem*> entries =
-        list.findItems(vellicor::toDisplayString(name), Qt::MatchExactly);
-    QCOMPARE(entries.size(), 1);
-    list.scrollToItem(entries.first());
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.visualItemRect(entries.first()).center());
-    QCOMPARE(window_->selectedFileName(), name);
-}
-
-// The fault proper, once the window shows the file.
-void TestFaultMatrix::inject(Fault fault) {
-    const QString cannotDeny =
-        QStringLiteral("Root cannot be denied access here: its file-system identity cannot be "
-                       "switched to an unprivileged user, so a mode denies nothing.");
-    const fs::path file = data_ / selected_;
-    switch (fault) {
-    case Fault::FileRemoved:
-    case Fault::NonUtf8NameRemoved:
-        fs::remove(file);
-        break;
-    case Fault::FileReplacedByDirectory:
-        fs::remove(file);
-        fs::create_directory(file);
-        break;
-    case Fault::FileReplacedByFifo:
-        fs::remove(file);
-        QVERIFY(::mkfifo(file.c_str(), 0644) == 0);
-        break;
-    case Fault::NoReadPermission: {
-        fs::permissions(file, fs::perms::none);
-        const WithoutFileRights withoutRights;
-        const int handle = ::open(file.c_str(), O_RDONLY);
-        if (handle >= 0) {
-            ::close(handle);
-            skipReason_ = cannotDeny;
-        }
-        break;
-    }
-    case Fault::WorkingDirectoryReadOnly: {
-        fs::permissions(work_, fs::perms(0555));
-        const WithoutFileRights withoutRights;
-        // A real attempt: access() would ask with the real identity, not this one.
-        const fs::path probe = work_ / "probe";
-        const int handle = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (handle >= 0) {
-            ::close(handle);
-            ::unlink(probe.c_str());
-            skipReason_ = cannotDeny;
-        }
-        break;
-    }
-    case Fault::HelpUnreadable: {
-        const WithoutFileRights withoutRights;
-        const int handle = ::open((work_ / "Help.ned").c_str(), O_RDONLY);
-        if (handle >= 0) {
-            ::close(handle);
-            skipReason_ = cannotDeny;
-        }
-        break;
-    }
-    case Fault::DiskFull:
-        if (tinyFileSystem_->isMounted()) {
-            tinyFileSystem_->fill();
-            diskFullReason_ = QStringLiteral("No space left on device");
-        } else {
-            qInfo("No file system can be mounted here; a file size limit fails the write.");
-            diskFullReason_ = QStringLiteral("File too large");
-        }
-        break;
-    case Fault::WorkingDirectoryRemoved:
-        fs::remove_all(work_);
-        break;
-    case Fault::DriveUnlistable:
-        fs::remove(drives_.back().root);
-        break;
-    case Fault::DirectoryRemovedBeforeOpening:
-        fs::remove(data_ / "sub");
-        break;
-    default:
-        break;
-    }
-}
-
-void TestFaultMatrix::act(Fault fault, Action action) {
-    const bool withoutRights = fault == Fault::NoReadPermission ||
-                               fault == Fault::WorkingDirectoryReadOnly ||
-                               fault == Fault::HelpUnreadable;
-    std::optional<WithoutFileRights> rights;
-    if (withoutRights) {
-        rights.emplace();
-    }
-    std::optional<FifoWatchdog> watchdog;
-    if (fault == Fault::HelpIsFifo) {
-        watchdog.emplace(work_ / "Help.ned");
-    }
-    std::optional<FileSizeLimit> sizeLimit;
-    if (fault == Fault::DiskFull && !tinyFileSystem_->isMounted()) {
-        sizeLimit.emplace();
-    }
-
-    switch (action) {
-    case Action::Search:
-        QTest::mouseClick(&child<QPushButton>(*window_, "cmdSearch"), Qt::LeftButton);
-        break;
-    case Action::OpenHelp: {
-        QTest::keyClick(window_.get(), Qt::Key_H, Qt::AltModifier);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY(menu != nullptr);
-        QCOMPARE(menu->objectName(), QStringLiteral("Help"));
-        QTest::keyClick(menu, Qt::Key_H);
-        break;
-    }
-    case Action::ChooseDrive: {
-        auto& drive = child<QComboBox>(*window_, "Drive");
-        drive.setFocus();
-        QTest::keyClick(&drive, Qt::Key_Down);
-        break;
-    }
-    case Action::OpenDirectory: {
-        auto& list = child<vellicor::DirectoryList>(*window_, "Directory");
-        const QModelIndexList entries =
-            list.model()->match(list.model()->index(0, 0), Qt::DisplayRole, QStringLiteral("sub"),
-                                -1, Qt::MatchExactly | Qt::MatchRecursive);
-        QCOMPARE(entries.size(), 1);
-        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
-                           list.visualRect(entries.first()).center());
-        break;
-    }
-    }
-    if (watchdog) {
-        blockedOnFifo_ = watchdog->finish();
-    }
-}
-
-void TestFaultMatrix::closeSecondaryWindow() {
-    QDialog* shown = visibleSecondaryWindow();
-    QVERIFY(shown != nullptr);
-    QTest::mouseClick(&child<QPushButton>(*shown, "cmdClose"), Qt::LeftButton);
-    QVERIFY(!shown->isVisible());
-    QVERIFY(window_->isEnabled());
-}
-
-QString TestFaultMatrix::expand(QString text) const {
-    return text.replace(QStringLiteral("%WORK%"), vellicor::toDisplayString(work_))
-        .replace(QStringLiteral("%DATA%"), vellicor::toDisplayString(data_))
-        .replace(QStringLiteral("%NAME%"), vellicor::toDisplayString(selected_))
-        .replace(QStringLiteral("%DISK_FULL%"), diskFullReason_);
 }
 
 QTEST_MAIN(TestFaultMatrix)
