@@ -104,7 +104,7 @@ void TestHelpWindow::content() {
     auto* txtHelp = window.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"));
     QVERIFY(txtHelp != nullptr && txtHelp->isReadOnly());
     QCOMPARE(txtHelp->document()->blockCount(), shown.count(QLatin1Char('\n')) + 1);
-    window.cmdClose_Click();
+    QVERIFY(window.close());
 }
 
 void TestHelpWindow::unreadable_data() {
@@ -138,7 +138,7 @@ void TestHelpWindow::unreadable() {
     QVERIFY2(shown.startsWith(prefix), qPrintable(shown));
     QVERIFY2(shown.size() > prefix.size() + 3, "no reason given");
     QVERIFY(!mainWindow_->isEnabled());
-    window.cmdClose_Click();
+    QVERIFY(window.close());
     QVERIFY(mainWindow_->isEnabled());
 }
 

@@ -70,8 +70,9 @@ void TestResultsWindow::init() {
     mainWindow_->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow_.get()));
     statusTexts_.clear();
-    window_ = std::make_unique<ResultsWindow>(
-        *mainWindow_, [this](const QString& text) { statusTexts_.append(text); });
+    window_ = std::make_unique<ResultsWindow>(*mainWindow_);
+    connect(window_.get(), &ResultsWindow::statusRequested, this,
+            [this](const QString& text) { statusTexts_.append(text); });
     txtResults_ = window_->findChild<QPlainTextEdit*>(QStringLiteral("txtResults"));
     cmdClose_ = window_->findChild<QPushButton*>(QStringLiteral("cmdClose"));
     QVERIFY(txtResults_ != nullptr);

@@ -83,10 +83,11 @@ void TestSecondaryWindows::cleanup() {
 }
 
 std::unique_ptr<SecondaryWindow> TestSecondaryWindows::create(const QString& name) {
-    QLabel* status = status_;
-    if (name == QLatin1String("frmResults"))
-        return std::make_unique<ResultsWindow>(
-            *mainWindow_, [status](const QString& text) { status->setText(text); });
+    if (name == QLatin1String("frmResults")) {
+        auto results = std::make_unique<ResultsWindow>(*mainWindow_);
+        connect(results.get(), &ResultsWindow::statusRequested, status_, &QLabel::setText);
+        return results;
+    }
     if (name == QLatin1String("frmHelp"))
         return std::make_unique<HelpWindow>(*mainWindow_, workingDirectory_->path());
     return std::make_unique<AboutWindow>(*mainWindow_);
@@ -137,7 +138,7 @@ void TestSecondaryWindows::window() {
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(window->windowHandle() != nullptr);
     QCOMPARE(window->windowHandle()->transientParent(), mainWindow_->windowHandle());
-    window->cmdClose_Click();
+    QVERIFY(window->close());
 }
 
 void TestSecondaryWindows::controls_data() {
@@ -238,6 +239,7 @@ void TestSecondaryWindows::closeWays() {
     auto* cmdClose = window->findChild<QPushButton*>(QStringLiteral("cmdClose"));
     QVERIFY(cmdClose != nullptr);
 
+    QSignalSpy closed(window.get(), &SecondaryWindow::closed);
     // Twice: the window is only hidden, and the rule holds at every opening.
     for (int opening = 1; opening <= 2; ++opening) {
         status_->setText(QStringLiteral("Finished searching procedure!"));
@@ -277,6 +279,7 @@ void TestSecondaryWindows::closeWays() {
                                            ? QStringLiteral("Ready...")
                                            : QStringLiteral("Finished searching procedure!");
         QCOMPARE(status_->text(), expectedStatus);
+        QCOMPARE(closed.count(), opening);
     }
 }
 
@@ -284,8 +287,10 @@ void TestSecondaryWindows::closeRequestWhileHiddenChangesNothing() {
     for (const QString& name :
          {QStringLiteral("frmResults"), QStringLiteral("frmHelp"), QStringLiteral("frmAbout")}) {
         const auto window = create(name);
+        QSignalSpy closed(window.get(), &SecondaryWindow::closed);
         mainWindow_->setEnabled(false);
         window->close();
+        QCOMPARE(closed.count(), 0);
         QVERIFY2(!mainWindow_->isEnabled(), qPrintable(name));
         QCOMPARE(status_->text(), QStringLiteral("Finished searching procedure!"));
         QVERIFY(!window->isVisible());
@@ -331,7 +336,7 @@ void TestSecondaryWindows::placement() {
         QVERIFY2(offset.manhattanLength() <= 2,
                  qPrintable(QStringLiteral("off by %1,%2").arg(offset.x()).arg(offset.y())));
         QVERIFY(screen.contains(window->frameGeometry()));
-        window->cmdClose_Click();
+        QVERIFY(window->close());
     }
 }
 

@@ -316,8 +316,8 @@ QMessageBox::StandardButton MainMenu::ask(const MessageBoxRequest& request) {
 
 ResultsWindow& MainMenu::resultsWindow() {
     if (!frmResults) {
-        frmResults = std::make_unique<ResultsWindow>(
-            *this, [this](const QString& text) { lblStatus->setText(text); });
+        frmResults = std::make_unique<ResultsWindow>(*this);
+        connect(frmResults.get(), &ResultsWindow::statusRequested, lblStatus, &QLabel::setText);
     }
     return *frmResults;
 }

@@ -57,7 +57,10 @@ Q_SIGNALS:
     // stop at once.
     void endRequested();
 
-public Q_SLOTS:
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private Q_SLOTS:
     void cboFileTypes_Click();
     void Directory_Change(const std::filesystem::path& path,
                           const std::vector<std::filesystem::path>& files);
@@ -70,9 +73,6 @@ public Q_SLOTS:
     void mnuExit_Click();
     void mnuHelp_Click();
     void mnuAbout_Click();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls(std::vector<DriveEntry> drives);

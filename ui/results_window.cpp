@@ -9,9 +9,8 @@
 
 namespace vellicor {
 
-ResultsWindow::ResultsWindow(QWidget& mainWindow, std::function<void(const QString&)> setStatus)
+ResultsWindow::ResultsWindow(QWidget& mainWindow)
     : SecondaryWindow(mainWindow)
-    , setStatus_(std::move(setStatus))
     , frameResults(new QGroupBox(QStringLiteral("Found these gauges:"), this))
     , txtResults(new QPlainTextEdit(frameResults))
     , cmdClose(new QPushButton(QStringLiteral("Close"), this)) {
@@ -47,8 +46,8 @@ QString ResultsWindow::resultsText() const {
 
 void ResultsWindow::cmdClose_Click() {
     enableMainWindowAndHide();
-    setStatus_(QString::fromUtf8(texts::statusReady.data(),
-                                 static_cast<qsizetype>(texts::statusReady.size())));
+    Q_EMIT statusRequested(QString::fromUtf8(texts::statusReady.data(),
+                                             static_cast<qsizetype>(texts::statusReady.size())));
     bringMainWindowToFront();
 }
 

@@ -2,7 +2,6 @@
 
 #include "ui/secondary_window.h"
 
-#include <functional>
 #include <string_view>
 
 class QGroupBox;
@@ -18,8 +17,7 @@ class ResultsWindow : public SecondaryWindow {
     Q_DISABLE_COPY_MOVE(ResultsWindow)
 
 public:
-    // setStatus sets the main window's status line; Close uses it for "Ready...".
-    ResultsWindow(QWidget& mainWindow, std::function<void(const QString&)> setStatus);
+    explicit ResultsWindow(QWidget& mainWindow);
 
     // Replaces the shown text; the bytes are decoded from the 8-bit code page, and
     // CR LF (or a CR or LF alone) shows as a line break.
@@ -27,13 +25,16 @@ public:
     // The shown text, line breaks as "\n".
     [[nodiscard]] QString resultsText() const;
 
-public Q_SLOTS:
-    // Enables the main window, hides this window, sets "Ready..." and brings the
+Q_SIGNALS:
+    // The main window's status line should read status ("Ready..." at Close).
+    void statusRequested(const QString& status);
+
+private Q_SLOTS:
+    // Enables the main window, hides this window, asks for "Ready..." and brings the
     // main window to the front.
     void cmdClose_Click() override;
 
 private:
-    std::function<void(const QString&)> setStatus_;
     QGroupBox* frameResults = nullptr;
     QPlainTextEdit* txtResults = nullptr;
     QPushButton* cmdClose = nullptr;

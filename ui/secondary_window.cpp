@@ -62,6 +62,7 @@ void SecondaryWindow::bringMainWindowToFront() {
     main.show();
     main.raise();
     main.activateWindow();
+    Q_EMIT closed();
 }
 
 void SecondaryWindow::placeOnScreen() {

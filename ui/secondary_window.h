@@ -28,9 +28,9 @@ public:
     // Escape (reject), accept and a close request all end here.
     void done(int result) override;
 
-public Q_SLOTS:
-    // Enables the main window, hides this window and brings the main window to the front.
-    virtual void cmdClose_Click();
+Q_SIGNALS:
+    // Close has run: the main window is enabled and in front again.
+    void closed();
 
 protected:
     [[nodiscard]] QWidget& mainWindow() const { return mainWindow_; }
@@ -42,9 +42,14 @@ protected:
     // Runs at every opening, before the main window is disabled.
     virtual void prepareToShow() {}
 
-    // The two halves of Close, for a window that does more in between.
+    // The two halves of Close, for a window that does more in between; the second
+    // emits closed().
     void enableMainWindowAndHide();
     void bringMainWindowToFront();
+
+protected Q_SLOTS:
+    // Enables the main window, hides this window and brings the main window to the front.
+    virtual void cmdClose_Click();
 
 private:
     void placeOnScreen();
