@@ -26,10 +26,10 @@ public:
         bytes_.reserve(count * 32);
     }
 
-    void add(const QString& text, std::size_t index) {
+    void add(QStringView text, std::size_t index) {
         const std::size_t offset = bytes_.size();
         const qsizetype size = text.size();
-        const char16_t* units = QStringView(text).utf16();
+        const char16_t* units = text.utf16();
         for (qsizetype i = 0; i < size; ++i) {
             char16_t unit = units[i];
             if (unit < 0x80) {
@@ -68,9 +68,7 @@ private:
     std::vector<Key> keys_;
 };
 
-} // namespace
-
-std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QString>& names) {
+template <typename Name> std::vector<std::size_t> orderOf(const std::vector<Name>& names) {
     SortKeys sortKeys(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         sortKeys.add(names[i], i);
@@ -87,6 +85,16 @@ std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QString>& names)
         order.push_back(key.index);
     }
     return order;
+}
+
+} // namespace
+
+std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QString>& names) {
+    return orderOf(names);
+}
+
+std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& names) {
+    return orderOf(names);
 }
 
 } // namespace vellicor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstddef>
 #include <vector>
@@ -12,5 +13,6 @@ namespace vellicor {
 // order. Each name is folded once, not at every comparison.
 //   caseInsensitiveOrder({"b", "a", "A"}) == {2, 1, 0}
 [[nodiscard]] std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QString>& names);
+[[nodiscard]] std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& names);
 
 } // namespace vellicor

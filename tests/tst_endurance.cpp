@@ -15,7 +15,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -73,10 +73,10 @@ void TestEndurance::thousandSearches() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    auto& files = *window.findChild<QListWidget*>(QStringLiteral("File"));
-    QCOMPARE(files.count(), 1);
+    auto& files = *window.findChild<QListView*>(QStringLiteral("File"));
+    QCOMPARE(files.model()->rowCount(), 1);
     QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
-                      files.visualItemRect(files.item(0)).center());
+                      files.visualRect(files.model()->index(0, 0)).center());
     auto& cmdSearch = *window.findChild<QPushButton*>(QStringLiteral("cmdSearch"));
     const auto& lblStatus = *window.findChild<QLabel*>(QStringLiteral("lblStatus"));
 

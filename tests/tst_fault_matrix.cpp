@@ -33,7 +33,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -397,13 +397,14 @@ void FaultScene::chooseAllFiles() {
 }
 
 void FaultScene::selectFile(const fs::path& name) {
-    auto& list = child<QListWidget>(*window, "File");
-    const QList<QListWidgetItem*> entries =
-        list.findItems(vellicor::toDisplayString(name), Qt::MatchExactly);
+    auto& list = child<QListView>(*window, "File");
+    const QAbstractItemModel& model = *list.model();
+    const QModelIndexList entries = model.match(
+        model.index(0, 0), Qt::DisplayRole, vellicor::toDisplayString(name), -1, Qt::MatchExactly);
     QCOMPARE(entries.size(), 1);
-    list.scrollToItem(entries.first());
+    list.scrollTo(entries.first());
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.visualItemRect(entries.first()).center());
+                      list.visualRect(entries.first()).center());
     QCOMPARE(window->selectedFileName(), name);
 }
 

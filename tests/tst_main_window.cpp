@@ -60,10 +60,16 @@ QString text(std::string_view utf8) {
 
 QStringList entries(const FileList& list) {
     QStringList names;
-    for (int row = 0; row < list.count(); ++row) {
-        names << list.item(row)->text();
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+        names << list.model()->index(row, 0).data().toString();
     }
     return names;
+}
+
+// The file list's entries shown as name exactly.
+QModelIndexList findEntries(const FileList& list, const QString& name) {
+    const QAbstractItemModel& model = *list.model();
+    return model.match(model.index(0, 0), Qt::DisplayRole, name, -1, Qt::MatchExactly);
 }
 
 QModelIndex directoryEntry(const DirectoryList& list, const fs::path& path) {
@@ -231,11 +237,11 @@ void TestMainWindow::chooseDrive(int index) {
 
 void TestMainWindow::selectFile(const QString& name) {
     auto* list = child<FileList>("File");
-    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    const QModelIndexList found = findEntries(*list, name);
     QCOMPARE(found.size(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(found.first()).center());
-    QVERIFY(found.first()->isSelected());
+                      list->visualRect(found.first()).center());
+    QVERIFY(list->selectionModel()->isSelected(found.first()));
 }
 
 void TestMainWindow::startState() {
@@ -269,7 +275,7 @@ void TestMainWindow::startState() {
     auto* files = child<FileList>("File");
     QCOMPARE(entries(*files),
              (QStringList{QStringLiteral("PANEL.CFG"), QStringLiteral("Panel.cfg")}));
-    QVERIFY(files->selectedItems().isEmpty());
+    QVERIFY(!files->selectionModel()->hasSelection());
     QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Ready..."));
     QVERIFY(boxes_.asked.empty());
 }
@@ -454,7 +460,7 @@ void TestMainWindow::filters() {
 
     for (const int index : chosen) {
         chooseFilter(index);
-        QVERIFY(child<FileList>("File")->selectedItems().isEmpty());
+        QVERIFY(!child<FileList>("File")->selectionModel()->hasSelection());
     }
     // Hidden files, the FIFO, the directory and the broken link never show.
     QCOMPARE(entries(*child<FileList>("File")), listed);
@@ -512,7 +518,7 @@ void TestMainWindow::openDirectory() {
     QCOMPARE(directory->path(), destination);
     QCOMPARE(child<FileList>("File")->directory(), destination);
     QCOMPARE(entries(*child<FileList>("File")), listed);
-    QVERIFY(child<FileList>("File")->selectedItems().isEmpty());
+    QVERIFY(!child<FileList>("File")->selectionModel()->hasSelection());
     QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(destination));
     QCOMPARE(directory->currentIndex().data().toString(),
              vellicor::toDisplayString(destination.filename()));
@@ -664,7 +670,7 @@ void TestMainWindow::exitWays() {
     QCOMPARE(ended.count(), ends ? 1 : 0);
     QCOMPARE(window_->isVisible(), !ends);
     if (!ends) {
-        QCOMPARE(child<FileList>("File")->selectedItems().size(), 1);
+        QCOMPARE(child<FileList>("File")->selectionModel()->selectedIndexes().size(), 1);
         QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Ready..."));
     }
 }
@@ -747,9 +753,9 @@ void TestMainWindow::searchWays() {
         doubleClick(*list, list->visualRect(directoryEntry(*list, working_ / "Sub")));
     }
     auto* files = child<FileList>("File");
-    const QList<QListWidgetItem*> found = files->findItems(file, Qt::MatchExactly);
+    const QModelIndexList found = findEntries(*files, file);
     QCOMPARE(found.size(), 1);
-    const QRect place = files->visualItemRect(found.first());
+    const QRect place = files->visualRect(found.first());
 
     if (way == QStringLiteral("double-click")) {
         doubleClick(*files, place);

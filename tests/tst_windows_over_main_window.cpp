@@ -148,11 +148,13 @@ void TestWindowsOverMainWindow::open() {
 void TestWindowsOverMainWindow::selectFile(const QString& name) {
     auto* list = window_->findChild<vellicor::FileList*>(QStringLiteral("File"));
     QVERIFY(list != nullptr);
-    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    const QAbstractItemModel& model = *list->model();
+    const QModelIndexList found =
+        model.match(model.index(0, 0), Qt::DisplayRole, name, -1, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(found.first()).center());
-    QVERIFY(found.first()->isSelected());
+                      list->visualRect(found.first()).center());
+    QVERIFY(list->selectionModel()->isSelected(found.first()));
 }
 
 void TestWindowsOverMainWindow::search() {

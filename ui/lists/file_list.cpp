@@ -1,79 +1,57 @@
 #include "file_list.h"
 
-#include "platform/file_listing.h"
+#include "platform/file_model.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include <utility>
-
 namespace vellicor {
 
 FileList::FileList(QWidget* parent)
-    : QListWidget(parent) {
+    : QListView(parent)
+    , model_(new FileModel(this)) {
+    setModel(model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // One row height for all: the view then lays out no entry one by one.
     setUniformItemSizes(true);
 }
 
 void FileList::setDirectory(const std::filesystem::path& directory,
-                            std::vector<std::filesystem::path> files) {
+                            const std::vector<std::filesystem::path>& files) {
     directory_ = directory;
-    files_ = std::move(files);
-    showMatching();
+    model_->setFiles(files);
 }
 
 void FileList::setPattern(const QString& pattern) {
-    pattern_ = pattern;
-    showMatching();
+    model_->setPattern(pattern);
+}
+
+const QString& FileList::pattern() const {
+    return model_->pattern();
 }
 
 std::filesystem::path FileList::selectedName() const {
-    const QList<QListWidgetItem*> selected = selectedItems();
-    if (selected.isEmpty()) {
-        return {};
-    }
-    const int shownRow = row(selected.first());
-    return shownRow >= 0 && static_cast<std::size_t>(shownRow) < names_.size()
-               ? names_[static_cast<std::size_t>(shownRow)]
-               : std::filesystem::path();
-}
-
-void FileList::showMatching() {
-    clear();
-    names_.clear();
-    if (pattern_.isEmpty()) {
-        return;
-    }
-    std::vector<ListedFile> listed = matchingFiles(files_, pattern_);
-    // One insertion for all entries: item by item, each would be a model change
-    // of its own.
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(listed.size()));
-    names_.reserve(listed.size());
-    for (ListedFile& file : listed) {
-        texts.append(std::move(file.text));
-        names_.push_back(std::move(file.name));
-    }
-    addItems(texts);
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? std::filesystem::path() : model_->name(selected.first().row());
 }
 
 void FileList::mouseDoubleClickEvent(QMouseEvent* event) {
-    QListWidget::mouseDoubleClickEvent(event);
-    const QListWidgetItem* entry = itemAt(event->position().toPoint());
-    if (entry != nullptr && entry->isSelected()) {
+    QListView::mouseDoubleClickEvent(event);
+    const QModelIndex entry = indexAt(event->position().toPoint());
+    if (entry.isValid() && selectionModel()->isSelected(entry)) {
         Q_EMIT entryDoubleClicked();
     }
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!selectedItems().isEmpty()) {
+        if (selectionModel()->hasSelection()) {
             Q_EMIT entryDoubleClicked();
         }
         event->accept();
         return;
     }
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
 }
 
 } // namespace vellicor

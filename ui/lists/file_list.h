@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 
 #include <filesystem>
 #include <vector>
 
 namespace vellicor {
 
+class FileModel;
+
 // The file list: the regular files of one directory whose names match a pattern
-// (see matchingFiles), one selectable at a time. It is handed the directory's files
+// (see FileModel), one selectable at a time. It is handed the directory's files
 // by whoever listed the directory, so no change reads the disk a second time; every
 // change shows the list anew with nothing selected.
-class FileList : public QListWidget {
+class FileList : public QListView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FileList)
 
@@ -20,10 +22,10 @@ public:
 
     // Shows the given files of directory, as the directory's listing gave them.
     void setDirectory(const std::filesystem::path& directory,
-                      std::vector<std::filesystem::path> files);
+                      const std::vector<std::filesystem::path>& files);
     [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
     void setPattern(const QString& pattern);
-    [[nodiscard]] const QString& pattern() const { return pattern_; }
+    [[nodiscard]] const QString& pattern() const;
 
     // The selected entry's name in the system's own encoding; empty when none is.
     [[nodiscard]] std::filesystem::path selectedName() const;
@@ -37,13 +39,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void showMatching();
-
+    FileModel* model_;
     std::filesystem::path directory_;
-    std::vector<std::filesystem::path> files_;
-    QString pattern_;
-    // The shown entries' names in the system's own encoding, by row.
-    std::vector<std::filesystem::path> names_;
 };
 
 } // namespace vellicor

@@ -1,0 +1,140 @@
+// The file list's model: which of a listing's files it shows, in which order, and
+// under which names.
+#include "platform/file_model.h"
+#include "platform/native_path.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+using vellicor::FileModel;
+
+namespace {
+
+// "a|b|c": the names a, b and c; "" none.
+QStringList names(const char* joined) {
+    return QString::fromUtf8(joined).split(u'|', Qt::SkipEmptyParts);
+}
+
+std::vector<fs::path> paths(const QStringList& names) {
+    std::vector<fs::path> files;
+    for (const QString& name : names) {
+        files.emplace_back(name.toStdString());
+    }
+    return files;
+}
+
+QStringList shown(const FileModel& model) {
+    QStringList texts;
+    for (int row = 0; row < model.rowCount({}); ++row) {
+        texts << model.index(row, 0).data().toString();
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestFileModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void shows_data();
+    void shows();
+    void namesAsTheSystemSpellsThem();
+    void followsEveryChange();
+};
+
+void TestFileModel::shows_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList aircraft =
+        names("sound.wav|Panel.cfg|b.cfg|PANEL.CFG|A.CFG|panel.cfg.bak|README");
+    QTest::newRow("panel files") << aircraft << QStringLiteral("PANEL.CFG")
+                                 << names("PANEL.CFG|Panel.cfg");
+    QTest::newRow("configuration files")
+        << aircraft << QStringLiteral("*.CFG") << names("A.CFG|b.cfg|PANEL.CFG|Panel.cfg");
+    QTest::newRow("all files")
+        << aircraft << QStringLiteral("*.*")
+        << names("A.CFG|b.cfg|PANEL.CFG|Panel.cfg|panel.cfg.bak|README|sound.wav");
+    QTest::newRow("no pattern") << aircraft << QString() << names("");
+    QTest::newRow("nothing listed") << names("") << QStringLiteral("*.*") << names("");
+    QTest::newRow("nothing matches") << aircraft << QStringLiteral("*.bmp") << names("");
+    QTest::newRow("one file") << names("panel.cfg") << QStringLiteral("PANEL.CFG")
+                              << names("panel.cfg");
+    QTest::newRow("letters beyond ASCII, folded")
+        << names("Ölflug.cfg|zulu.cfg|öko.cfg|Ärger.cfg") << QStringLiteral("*.cfg")
+        << names("zulu.cfg|Ärger.cfg|öko.cfg|Ölflug.cfg");
+}
+
+void TestFileModel::shows() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, expected);
+
+    FileModel model(nullptr);
+    model.setPattern(pattern);
+    model.setFiles(paths(files));
+    QCOMPARE(shown(model), expected);
+    for (int row = 0; row < model.rowCount({}); ++row) {
+        QCOMPARE(vellicor::toDisplayString(model.name(row)), expected.at(row));
+    }
+    QCOMPARE(model.name(model.rowCount({})), fs::path());
+    QCOMPARE(model.name(-1), fs::path());
+}
+
+void TestFileModel::namesAsTheSystemSpellsThem() {
+    // Bytes that are not UTF-8 are shown as the rest of the program shows them, and
+    // the name given back is the bytes themselves, so the file still opens.
+    const std::vector<fs::path> files{"caf\xe9.cfg",
+                                      "truncated\xc3.cfg",
+                                      "\xff\xfe.cfg",
+                                      "plain.cfg",
+                                      "ends in half a letter\xc3",
+                                      "\xa9"
+                                      "after"};
+    FileModel model(nullptr);
+    model.setFiles(files);
+    model.setPattern(QStringLiteral("*.*"));
+    QCOMPARE(model.rowCount({}), static_cast<int>(files.size()));
+    std::vector<fs::path> names;
+    for (int row = 0; row < model.rowCount({}); ++row) {
+        const fs::path name = model.name(row);
+        QCOMPARE(model.index(row, 0).data().toString(), vellicor::toDisplayString(name));
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<fs::path> expected = files;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(names, expected);
+}
+
+void TestFileModel::followsEveryChange() {
+    FileModel model(nullptr);
+    const QAbstractItemModelTester tester(&model,
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.setFiles(paths(names("b.cfg|panel.cfg|a.txt")));
+    QCOMPARE(model.rowCount({}), 0);
+    model.setPattern(QStringLiteral("*.cfg"));
+    QCOMPARE(shown(model), names("b.cfg|panel.cfg"));
+    model.setFiles(paths(names("c.cfg")));
+    QCOMPARE(shown(model), names("c.cfg"));
+    model.setPattern(QStringLiteral("*.*"));
+    model.setFiles({});
+    QCOMPARE(model.rowCount({}), 0);
+    QCOMPARE(resets.count(), 5);
+    QCOMPARE(model.index(0, 0).data(), QVariant());
+    QCOMPARE(model.rowCount(model.index(0, 0)), 0);
+}
+
+QTEST_GUILESS_MAIN(TestFileModel)
+#include "tst_file_model.moc"
