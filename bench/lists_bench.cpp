@@ -1,18 +1,22 @@
-// The file list filled for a directory of 100,000 files, and the directory list for
-// one of 10,000 subdirectories, each against a raw listing of the same directory
-// with the same standard calls (std::filesystem::directory_iterator, whose entries
-// already carry their type).
+// The file list filled for a directory of 100,000 files, the directory list for one
+// of 10,000 subdirectories, and one navigation of the main window into a directory
+// of 100,000 entries, each against a raw readdir of the same directory: the names
+// and the types the listing gives, no stat.
 #include "bench_support.h"
 #include "figures.h"
 #include "files/directory_reader.h"
+#include "platform/drives.h"
 #include "ui/lists/directory_list.h"
 #include "ui/lists/file_list.h"
+#include "ui/main_window.h"
+#include "ui/message_boxes.h"
 
 #include <QCoreApplication>
 
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -25,6 +29,9 @@ namespace {
 
 constexpr int fileCount = 100000;
 constexpr int directoryCount = 10000;
+// The navigation's directory: files and subdirectories, 100,000 entries in all.
+constexpr int mixedFileCount = 90000;
+constexpr int mixedDirectoryCount = 10000;
 
 // Every way of writing panel.cfg with upper and lower case letters: 2^8 names.
 std::vector<std::string> panelNames() {
@@ -59,35 +66,57 @@ std::string otherName(int index) {
     return name.data();
 }
 
+// Empty files: the 256 spellings of panel.cfg, then others up to count.
+std::size_t createFiles(const std::filesystem::path& directory, int count) {
+    std::vector<std::string> names = panelNames();
+    const std::size_t panels = names.size();
+    for (int i = static_cast<int>(names.size()); i < count; ++i) {
+        names.push_back(otherName(i));
+    }
+    for (const auto& name : names) {
+        const int handle =
+            ::open((directory / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (handle < 0) {
+            throw std::runtime_error("cannot create " + name);
+        }
+        ::close(handle);
+    }
+    return panels;
+}
+
+void createDirectories(const std::filesystem::path& directory, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::array<char, 32> name{};
+        std::snprintf(name.data(), name.size(), "Aircraft %05d", i);
+        std::filesystem::create_directory(directory / name.data());
+    }
+}
+
 struct ManyFiles {
     TemporaryDirectory directory;
-    std::size_t panelCount = 0;
-    ManyFiles() {
-        std::vector<std::string> names = panelNames();
-        panelCount = names.size();
-        for (int i = static_cast<int>(names.size()); i < fileCount; ++i) {
-            names.push_back(otherName(i));
-        }
-        for (const auto& name : names) {
-            const int handle = ::open((directory.path() / name).c_str(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (handle < 0) {
-                throw std::runtime_error("cannot create " + name);
-            }
-            ::close(handle);
-        }
-        settleFileSystem(directory.path());
-    }
+    std::size_t panelCount = createFiles(directory.path(), fileCount);
+    ManyFiles() { settleFileSystem(directory.path()); }
 };
 
 struct ManyDirectories {
     TemporaryDirectory directory;
     ManyDirectories() {
-        for (int i = 0; i < directoryCount; ++i) {
-            std::array<char, 32> name{};
-            std::snprintf(name.data(), name.size(), "Aircraft %05d", i);
-            std::filesystem::create_directory(directory.path() / name.data());
-        }
+        createDirectories(directory.path(), directoryCount);
+        settleFileSystem(directory.path());
+    }
+};
+
+// Where the navigation goes, and a small folder it starts from.
+struct ManyEntries {
+    TemporaryDirectory directory;
+    std::filesystem::path start = directory.path() / "start";
+    std::filesystem::path target = directory.path() / "aircraft";
+    std::size_t panelCount = 0;
+    ManyEntries() {
+        std::filesystem::create_directory(start);
+        std::filesystem::create_directory(target);
+        panelCount = createFiles(target, mixedFileCount);
+        createDirectories(target, mixedDirectoryCount);
         settleFileSystem(directory.path());
     }
 };
@@ -102,6 +131,11 @@ const ManyDirectories& manyDirectories() {
     return *directories;
 }
 
+const ManyEntries& manyEntries() {
+    static const auto entries = std::make_unique<ManyEntries>();
+    return *entries;
+}
+
 void fillFileList(benchmark::State& state, const QString& pattern, std::size_t expected) {
     const ManyFiles& files = manyFiles();
     FileList list(nullptr);
@@ -113,14 +147,15 @@ void fillFileList(benchmark::State& state, const QString& pattern, std::size_t e
         // Included: the one listing a navigation makes.
         DirectoryContents contents;
         (void)readDirectory(files.directory.path(), contents);
-        list.setDirectory(files.directory.path(), std::move(contents.files));
+        list.setDirectory(files.directory.path(), contents.files);
         // Included: the list laid out and painted, as the user sees it.
         QCoreApplication::processEvents();
     }
-    if (static_cast<std::size_t>(list.count()) != expected) {
+    const int shown = list.model()->rowCount();
+    if (static_cast<std::size_t>(shown) != expected) {
         state.SkipWithError("the file list shows a wrong number of files");
     }
-    state.counters["shown"] = list.count();
+    state.counters["shown"] = shown;
 }
 
 void BM_FileListPanels(benchmark::State& state) {
@@ -131,22 +166,28 @@ void BM_FileListAll(benchmark::State& state) {
     fillFileList(state, QStringLiteral("*.*"), fileCount);
 }
 
-template <bool (std::filesystem::directory_entry::*isKind)(std::error_code&) const noexcept>
+// The floor of every listing: readdir, keeping each name and the type it comes with.
 void rawListing(benchmark::State& state, const std::filesystem::path& directory,
                 std::size_t expected) {
     std::size_t count = 0;
     for (auto _ : state) {
-        std::vector<std::filesystem::path> names;
-        std::error_code error;
-        for (std::filesystem::directory_iterator entry(directory, error), end;
-             !error && entry != end; entry.increment(error)) {
-            std::error_code typeError;
-            if ((*entry.*isKind)(typeError)) {
-                names.push_back(entry->path().filename());
+        std::vector<std::string> names;
+        std::vector<unsigned char> types;
+        DIR* handle = ::opendir(directory.c_str());
+        if (handle == nullptr) {
+            state.SkipWithError("the raw listing cannot open the directory");
+            return;
+        }
+        while (const dirent* entry = ::readdir(handle)) {
+            if (entry->d_name[0] != '.') {
+                names.emplace_back(entry->d_name);
+                types.push_back(entry->d_type);
             }
         }
+        ::closedir(handle);
         count = names.size();
         benchmark::DoNotOptimize(names.data());
+        benchmark::DoNotOptimize(types.data());
     }
     if (count != expected) {
         state.SkipWithError("the raw listing found a wrong number of entries");
@@ -155,8 +196,7 @@ void rawListing(benchmark::State& state, const std::filesystem::path& directory,
 }
 
 void BM_ListFilesFloor(benchmark::State& state) {
-    rawListing<&std::filesystem::directory_entry::is_regular_file>(
-        state, manyFiles().directory.path(), fileCount);
+    rawListing(state, manyFiles().directory.path(), fileCount);
 }
 
 void BM_DirectoryList(benchmark::State& state) {
@@ -176,8 +216,52 @@ void BM_DirectoryList(benchmark::State& state) {
 }
 
 void BM_ListDirectoriesFloor(benchmark::State& state) {
-    rawListing<&std::filesystem::directory_entry::is_directory>(
-        state, manyDirectories().directory.path(), directoryCount);
+    rawListing(state, manyDirectories().directory.path(), directoryCount);
+}
+
+// A double-click's worth of work: the main window opens the directory, both lists
+// are filled, and the window is laid out and painted.
+void BM_Navigate(benchmark::State& state) {
+    const ManyEntries& entries = manyEntries();
+    WidgetMessageBoxes messageBoxes;
+    MainMenu window(entries.start, systemDrives(entries.start), messageBoxes);
+    window.show();
+    QCoreApplication::processEvents();
+    auto* directories = window.findChild<DirectoryList*>(QStringLiteral("Directory"));
+    const auto* files = window.findChild<FileList*>(QStringLiteral("File"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Q_EMIT directories->openRequested(entries.start);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        Q_EMIT directories->openRequested(entries.target);
+        QCoreApplication::processEvents();
+    }
+    if (directories->path() != entries.target ||
+        static_cast<std::size_t>(files->model()->rowCount()) != entries.panelCount ||
+        directories->model()->rowCount(directories->shownEntry()) != mixedDirectoryCount) {
+        state.SkipWithError("the navigation did not show the directory");
+    }
+}
+
+// The program's own listing of the same directory, once.
+void BM_ReadDirectory(benchmark::State& state) {
+    const ManyEntries& entries = manyEntries();
+    std::size_t count = 0;
+    for (auto _ : state) {
+        DirectoryContents contents;
+        if (readDirectory(entries.target, contents)) {
+            state.SkipWithError("the directory cannot be listed");
+            return;
+        }
+        count = contents.files.size() + contents.directories.size();
+        benchmark::DoNotOptimize(contents.files.data());
+    }
+    state.counters["listed"] = static_cast<double>(count);
+}
+
+void BM_ListEntriesFloor(benchmark::State& state) {
+    rawListing(state, manyEntries().target, mixedFileCount + mixedDirectoryCount);
 }
 
 BENCHMARK(BM_FileListPanels)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -185,14 +269,21 @@ BENCHMARK(BM_FileListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ListFilesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectoryList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ListDirectoriesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Navigate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadDirectory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListEntriesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const int figuresAdded = [] {
-    addTimeRatio(40, "file list, 100,000 files, filter panel.cfg / raw listing",
-                 "BM_FileListPanels", "BM_ListFilesFloor", Goal::atMost, 2);
-    addTimeRatio(41, "file list, 100,000 files, filter *.* / raw listing", "BM_FileListAll",
-                 "BM_ListFilesFloor", Goal::none, 0);
-    addTimeRatio(42, "directory list, 10,000 subdirectories / raw listing", "BM_DirectoryList",
+    addTimeRatio(40, "file list, 100,000 files, All files / readdir", "BM_FileListAll",
+                 "BM_ListFilesFloor", Goal::atMost, 2);
+    addTimeRatio(41, "file list, 100,000 files, panel.cfg filter / readdir", "BM_FileListPanels",
+                 "BM_ListFilesFloor", Goal::atMost, 1.5);
+    addTimeRatio(42, "directory list, 10,000 subdirectories / readdir", "BM_DirectoryList",
                  "BM_ListDirectoriesFloor", Goal::atMost, 2);
+    addTimeRatio(43, "one navigation into 100,000 entries / readdir", "BM_Navigate",
+                 "BM_ListEntriesFloor", Goal::atMost, 2.5);
+    addTimeRatio(44, "one navigation into 100,000 entries / the program's one listing",
+                 "BM_Navigate", "BM_ReadDirectory", Goal::atMost, 1.3);
     return 0;
 }();
 
