@@ -54,6 +54,7 @@ AboutWindow::AboutWindow(QWidget& mainWindow)
 
     txtAbout->setObjectName(QStringLiteral("txtAbout"));
     txtAbout->setGeometry(twipsRect(120, 480, 4335, 2175));
+    txtAbout->setAccessibleName(QStringLiteral("About text"));
     txtAbout->setReadOnly(true);
     txtAbout->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtAbout->setFrameShape(QFrame::NoFrame);
@@ -71,6 +72,7 @@ AboutWindow::AboutWindow(QWidget& mainWindow)
 
     picLogo->setObjectName(QStringLiteral("picLogo"));
     picLogo->setGeometry(twipsRect(1920, 2160, 555, 615));
+    picLogo->setAccessibleName(QStringLiteral("Vellicor logo, a torch"));
 
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setGeometry(twipsRect(1680, 3120, 1215, 495));

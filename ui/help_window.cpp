@@ -33,6 +33,8 @@ HelpWindow::HelpWindow(QWidget& mainWindow, QString workingDirectory, QString in
 
     txtHelp->setObjectName(QStringLiteral("txtHelp"));
     txtHelp->setGeometry(twipsRect(0, 120, 5775, 3135));
+    txtHelp->setAccessibleName(QStringLiteral("Help text"));
+    txtHelp->setAccessibleDescription(QStringLiteral("The content of the help file Help.ned"));
     makeReadOnlyWrappingBox(*txtHelp);
 
     cmdClose->setObjectName(QStringLiteral("cmdClose"));

@@ -10,7 +10,9 @@
 #include "ui/lists/file_list.h"
 #include "ui/main_window_texts.h"
 #include "ui/results_window.h"
+#include "ui/status_line.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -109,9 +111,20 @@ void MainMenu::createControls(std::vector<DriveEntry> drives) {
                       twipsRect(120, 3000, 2295, 495), texts::searchTip);
     cmdExit = place(new QPushButton(texts::exitCaption, client), QStringLiteral("cmdExit"),
                     twipsRect(120, 3480, 2295, 495), texts::exitTip);
-    lblStatus = place(new QLabel(fromUtf8(texts::statusReady), client), QStringLiteral("lblStatus"),
-                      twipsRect(0, 4200, 7215, 255), texts::statusTip);
+    lblStatus = place(new StatusLine(fromUtf8(texts::statusReady), client),
+                      QStringLiteral("lblStatus"), twipsRect(0, 4200, 7215, 255), texts::statusTip);
     lblStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
+
+    // What a screen reader calls each control; the tooltips serve as descriptions.
+    LabelDir->setBuddy(Directory);
+    lblFiles->setBuddy(File);
+    txtDirName->setAccessibleName(texts::dirNameName);
+    Directory->setAccessibleName(texts::directoryName);
+    Drive->setAccessibleName(texts::driveName);
+    Drive->view()->setAccessibleName(texts::driveName);
+    File->setAccessibleName(texts::fileName);
+    cboFileTypes->setAccessibleName(texts::fileTypesName);
+    cboFileTypes->view()->setAccessibleName(texts::fileTypesName);
 
     setTabOrder(Directory, File);
     setTabOrder(File, Drive);
@@ -275,9 +288,7 @@ std::filesystem::path MainMenu::fileListDirectory() const {
 }
 
 void MainMenu::setStatus(std::string_view text) {
-    lblStatus->setText(fromUtf8(text));
-    // The search runs inside its handler; each stage should show as it is reached.
-    lblStatus->repaint();
+    lblStatus->showStatus(fromUtf8(text));
 }
 
 void MainMenu::showInformation(std::string_view text, std::string_view title) {
@@ -317,7 +328,8 @@ QMessageBox::StandardButton MainMenu::ask(const MessageBoxRequest& request) {
 ResultsWindow& MainMenu::resultsWindow() {
     if (!frmResults) {
         frmResults = std::make_unique<ResultsWindow>(*this);
-        connect(frmResults.get(), &ResultsWindow::statusRequested, lblStatus, &QLabel::setText);
+        connect(frmResults.get(), &ResultsWindow::statusRequested, lblStatus,
+                &StatusLine::showStatus);
     }
     return *frmResults;
 }

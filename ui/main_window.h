@@ -26,6 +26,7 @@ class DriveList;
 class FileList;
 class HelpWindow;
 class ResultsWindow;
+class StatusLine;
 struct DriveEntry;
 
 // MainMenu: the program's main window. The user picks a drive, a directory and a
@@ -96,7 +97,7 @@ private:
     QComboBox* cboFileTypes = nullptr;
     QPushButton* cmdSearch = nullptr;
     QPushButton* cmdExit = nullptr;
-    QLabel* lblStatus = nullptr;
+    StatusLine* lblStatus = nullptr;
 
     QMenu* mnuProgram = nullptr;
     QAction* mnuSearch = nullptr;

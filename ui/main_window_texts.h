@@ -28,6 +28,13 @@ inline constexpr QLatin1StringView exitTip("Click here to exit from Vellicor");
 inline constexpr QLatin1StringView
     statusTip("Here you'll see information about the program status.");
 
+// The controls' accessible names, for screen readers.
+inline constexpr QLatin1StringView dirNameName("Current directory");
+inline constexpr QLatin1StringView directoryName("Directories");
+inline constexpr QLatin1StringView driveName("Drives");
+inline constexpr QLatin1StringView fileName("Files");
+inline constexpr QLatin1StringView fileTypesName("File types");
+
 inline constexpr QLatin1StringView programMenu("&Program");
 inline constexpr QLatin1StringView startSearchingItem("&Start searching!");
 inline constexpr QLatin1StringView exitItem("E&xit");

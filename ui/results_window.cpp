@@ -27,6 +27,7 @@ ResultsWindow::ResultsWindow(QWidget& mainWindow)
     txtResults->setObjectName(QStringLiteral("txtResults"));
     txtResults->setGeometry(twipsRect(120, 240, 3855, 2655));
     txtResults->setToolTip(resultsTip);
+    txtResults->setAccessibleName(QStringLiteral("Gauges found"));
     makeReadOnlyWrappingBox(*txtResults);
 
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
