@@ -115,14 +115,17 @@ void MainMenu::createControls(std::vector<DriveEntry> drives) {
                       QStringLiteral("lblStatus"), twipsRect(0, 4200, 7215, 255), texts::statusTip);
     lblStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
 
-    // What a screen reader calls each control; the tooltips serve as descriptions.
+    // What a screen reader calls each control. The tooltips serve as descriptions,
+    // except for the lists, which do not offer them.
     LabelDir->setBuddy(Directory);
     lblFiles->setBuddy(File);
     txtDirName->setAccessibleName(texts::dirNameName);
     Directory->setAccessibleName(texts::directoryName);
+    Directory->setAccessibleDescription(texts::directoryTip);
     Drive->setAccessibleName(texts::driveName);
     Drive->view()->setAccessibleName(texts::driveName);
     File->setAccessibleName(texts::fileName);
+    File->setAccessibleDescription(texts::fileTip);
     cboFileTypes->setAccessibleName(texts::fileTypesName);
     cboFileTypes->view()->setAccessibleName(texts::fileTypesName);
 

@@ -1,0 +1,165 @@
+// What a screen reader learns from the windows through Qt's accessibility
+// interfaces: the names and roles of the controls, the labels that name them, and
+// the status line as a status bar. scripts/checks/45-accessibility.sh checks the
+// same through AT-SPI on the running program, and there that every status text is
+// announced.
+
+#include "platform/drives.h"
+#include "platform/native_path.h"
+#include "support/fixture_files.h"
+#include "support/scripted_message_boxes.h"
+#include "support/top_level_windows.h"
+#include "ui/main_window.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+using vellicor::DriveEntry;
+using vellicor::MainMenu;
+using vellicor::test::topLevel;
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void names_data();
+    void names();
+    void labelsNameTheirLists_data();
+    void labelsNameTheirLists();
+
+private:
+    // The window named by objectName ("MainMenu", "frmResults", ...), opened as a
+    // user opens it.
+    QWidget* window(const QString& objectName);
+
+    std::unique_ptr<QTemporaryDir> fixture_;
+    vellicor::test::ScriptedMessageBoxes boxes_;
+    std::unique_ptr<MainMenu> main_;
+};
+
+void TestAccessibility::init() {
+    fixture_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(fixture_->isValid());
+    const fs::path working = vellicor::fromNativeBytes(QFile::encodeName(fixture_->path()));
+    QVERIFY(
+        vellicor::test::writeFile(working / "panel.cfg", vellicor::test::sample("c172.panel.cfg")));
+    QVERIFY(vellicor::test::writeFile(working / "Help.ned", "Help text.\r\n"));
+    main_ = std::make_unique<MainMenu>(
+        working, std::vector<DriveEntry>{{working, QStringLiteral("A")}}, boxes_);
+    QVERIFY(vellicor::test::showActive(*main_));
+}
+
+void TestAccessibility::cleanup() {
+    main_.reset();
+    fixture_.reset();
+}
+
+QWidget* TestAccessibility::window(const QString& objectName) {
+    const auto trigger = [this](const char* action) {
+        main_->findChild<QAction*>(QLatin1StringView(action))->trigger();
+    };
+    if (objectName == QLatin1StringView("frmResults")) {
+        auto* files = main_->findChild<QListWidget*>(QStringLiteral("File"));
+        files->setCurrentRow(0);
+        trigger("mnuSearch");
+    } else if (objectName == QLatin1StringView("frmHelp")) {
+        trigger("mnuHelp");
+    } else if (objectName == QLatin1StringView("frmAbout")) {
+        trigger("mnuAbout");
+    } else {
+        return main_.get();
+    }
+    return topLevel(objectName);
+}
+
+void TestAccessibility::names_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+
+    const auto row = [](const char* window, const char* control, QAccessible::Role role,
+                        const char* name) {
+        QTest::addRow("%s %s", window, control)
+            << QString::fromLatin1(window) << QString::fromLatin1(control) << int(role)
+            << QString::fromLatin1(name);
+    };
+    row("MainMenu", "txtDirName", QAccessible::EditableText, "Current directory");
+    row("MainMenu", "Directory", QAccessible::Tree, "Directories");
+    row("MainMenu", "File", QAccessible::List, "Files");
+    row("MainMenu", "Drive", QAccessible::ComboBox, "Drives");
+    row("MainMenu", "cboFileTypes", QAccessible::ComboBox, "File types");
+    row("MainMenu", "cmdSearch", QAccessible::Button, "Search for gauges");
+    row("MainMenu", "cmdExit", QAccessible::Button, "Exit");
+    row("MainMenu", "lblStatus", QAccessible::StatusBar, "Ready...");
+    row("frmResults", "txtResults", QAccessible::EditableText, "Gauges found");
+    row("frmResults", "cmdClose", QAccessible::Button, "Close");
+    row("frmHelp", "txtHelp", QAccessible::EditableText, "Help text");
+    row("frmHelp", "cmdClose", QAccessible::Button, "Close");
+    row("frmAbout", "txtAbout", QAccessible::EditableText, "About text");
+    row("frmAbout", "picLogo", QAccessible::Client, "Vellicor logo, a torch");
+    row("frmAbout", "cmdClose", QAccessible::Button, "Close");
+}
+
+void TestAccessibility::names() {
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+
+    QWidget* shown = this->window(window);
+    QVERIFY(shown != nullptr);
+    auto* widget = shown->findChild<QWidget*>(control);
+    QVERIFY(widget != nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(int(accessible->role()), role);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // Qt on Linux names a drop-down list by its current item and leaves what
+        // it is to its name elsewhere and to its popup list.
+        QCOMPARE(combo->accessibleName(), name);
+        QCOMPARE(QAccessible::queryAccessibleInterface(combo->view())->text(QAccessible::Name),
+                 name);
+    } else {
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+    // A control with a tooltip is described by it.
+    if (!widget->toolTip().isEmpty()) {
+        QCOMPARE(accessible->text(QAccessible::Description), widget->toolTip());
+    }
+}
+
+void TestAccessibility::labelsNameTheirLists_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("Directories:") << QStringLiteral("LabelDir") << QStringLiteral("Directory");
+    QTest::newRow("Files:") << QStringLiteral("lblFiles") << QStringLiteral("File");
+}
+
+void TestAccessibility::labelsNameTheirLists() {
+    QFETCH(QString, label);
+    QFETCH(QString, list);
+    auto* labelWidget = main_->findChild<QLabel*>(label);
+    QCOMPARE(labelWidget->buddy(), main_->findChild<QWidget*>(list));
+    const auto relations =
+        QAccessible::queryAccessibleInterface(labelWidget)->relations(QAccessible::Labelled);
+    QCOMPARE(relations.size(), 1);
+    QCOMPARE(relations.first().first->object(), main_->findChild<QWidget*>(list));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
