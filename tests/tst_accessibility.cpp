@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,8 +72,8 @@ QWidget* TestAccessibility::window(const QString& objectName) {
         main_->findChild<QAction*>(QLatin1StringView(action))->trigger();
     };
     if (objectName == QLatin1StringView("frmResults")) {
-        auto* files = main_->findChild<QListWidget*>(QStringLiteral("File"));
-        files->setCurrentRow(0);
+        auto* files = main_->findChild<QAbstractItemView*>(QStringLiteral("File"));
+        files->setCurrentIndex(files->model()->index(0, 0));
         trigger("mnuSearch");
     } else if (objectName == QLatin1StringView("frmHelp")) {
         trigger("mnuHelp");
