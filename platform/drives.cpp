@@ -1,15 +1,18 @@
 #include "drives.h"
 
-#include "platform/mount_filter.h"
+#ifdef _WIN32
 #include "platform/native_path.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#else
+#include "platform/mount_drives.h"
+#endif
 
 namespace vellicor {
 
+#ifdef _WIN32
 namespace {
 
 QString driveLabel(const QString& path, const QString& volumeLabel) {
@@ -17,40 +20,22 @@ QString driveLabel(const QString& path, const QString& volumeLabel) {
     return volumeLabel.isEmpty() ? shown : shown + QStringLiteral(" [") + volumeLabel + u']';
 }
 
-Mount toMount(const QStorageInfo& volume) {
-    return {volume.rootPath(), volume.fileSystemType(), volume.device(), volume.name()};
-}
-
 } // namespace
+#endif
 
 std::vector<DriveEntry> systemDrives(const std::filesystem::path& workingDirectory) {
-    std::vector<DriveEntry> drives;
 #ifdef _WIN32
+    (void)workingDirectory;
+    std::vector<DriveEntry> drives;
     for (const QFileInfo& drive : QDir::drives()) {
         const QString path = drive.absoluteFilePath();
         drives.push_back(
             {fromNativeBytes(path.toUtf8()), driveLabel(path, QStorageInfo(path).name())});
     }
-#else
-    std::vector<Mount> mounts;
-    mounts.push_back(toMount(QStorageInfo::root()));
-    const QStorageInfo working(QFile::decodeName(toNativeBytes(workingDirectory)));
-    if (working.isValid()) {
-        mounts.push_back(toMount(working));
-    }
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        mounts.push_back(toMount(volume));
-    }
-    for (const Mount& mount : driveMounts(mounts, working.rootPath())) {
-        // Some mounts are single files (containers bind-mount /etc/hosts); a drive
-        // is something to browse.
-        if (QFileInfo(mount.path).isDir()) {
-            drives.push_back({fromNativeBytes(QFile::encodeName(mount.path)),
-                              driveLabel(mount.path, mount.label)});
-        }
-    }
-#endif
     return drives;
+#else
+    return readMountDrives("/proc/self/mountinfo", "/dev/disk/by-label", workingDirectory);
+#endif
 }
 
 } // namespace vellicor

@@ -14,7 +14,8 @@ struct DriveEntry {
 
 // The system's drives: on Windows its drive letters; elsewhere the mount points of
 // real file systems (see isUserMount), always with "/" and the mount that holds the
-// working directory. Labelled by path, with the volume label when there is one.
+// working directory, read from the mount table without asking any of them
+// (see mountDrives). Labelled by path, with the volume label when there is one.
 [[nodiscard]] std::vector<DriveEntry> systemDrives(const std::filesystem::path& workingDirectory);
 
 } // namespace vellicor

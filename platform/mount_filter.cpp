@@ -1,6 +1,6 @@
 #include "mount_filter.h"
 
-#include <QStringList>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -65,6 +65,8 @@ constexpr std::array systemTrees = {
     std::string_view("/run"),
     std::string_view("/boot"),
     std::string_view("/snap"),
+    // Containers bind-mount single files there (hosts, resolv.conf).
+    std::string_view("/etc"),
     std::string_view("/var/lib/docker"),
     std::string_view("/var/lib/snapd"),
 };
@@ -75,20 +77,20 @@ bool contains(const std::array<std::string_view, size>& list, const QByteArray& 
     return std::find(list.begin(), list.end(), text) != list.end();
 }
 
-bool isAtOrBelow(const QString& path, std::string_view tree) {
-    const QString root = QString::fromLatin1(tree.data(), static_cast<qsizetype>(tree.size()));
-    return path == root || path.startsWith(root + u'/');
+bool isAtOrBelow(const QByteArray& path, std::string_view tree) {
+    const QByteArrayView root(tree.data(), static_cast<qsizetype>(tree.size()));
+    return path.startsWith(root) && (path.size() == root.size() || path.at(root.size()) == '/');
 }
 
 } // namespace
 
-bool isUserMount(const QString& path, const QByteArray& type, const QByteArray& device) {
+bool isUserMount(const QByteArray& path, const QByteArray& type, const QByteArray& device) {
     if (contains(pseudoTypes, type) || contains(pseudoDevices, device)) {
         return false;
     }
     // Removable media land in /run/media/USER on some systems.
     if (isAtOrBelow(path, "/run/media")) {
-        return path != QStringLiteral("/run/media");
+        return path != "/run/media";
     }
     for (const std::string_view tree : systemTrees) {
         if (isAtOrBelow(path, tree)) {
@@ -96,20 +98,19 @@ bool isUserMount(const QString& path, const QByteArray& type, const QByteArray& 
         }
     }
     // Hidden directories hold the mounts of portals, AppImages and the like.
-    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-    return std::none_of(parts.begin(), parts.end(),
-                        [](const QString& part) { return part.startsWith(u'.'); });
+    return !path.startsWith('.') && !path.contains("/.");
 }
 
-std::vector<Mount> driveMounts(const std::vector<Mount>& mounts, const QString& workingMountPath) {
+std::vector<Mount> driveMounts(const std::vector<Mount>& mounts,
+                               const QByteArray& workingMountPath) {
     std::vector<Mount> kept;
+    // A set, not a search of what is kept: systems with thousands of mounts exist.
+    QSet<QByteArray> seen;
     for (const Mount& mount : mounts) {
-        const bool isAlwaysKept =
-            mount.path == QStringLiteral("/") || mount.path == workingMountPath;
-        const bool isKnown = std::any_of(kept.begin(), kept.end(), [&mount](const Mount& other) {
-            return other.path == mount.path;
-        });
-        if (!isKnown && (isAlwaysKept || isUserMount(mount.path, mount.type, mount.device))) {
+        const bool isAlwaysKept = mount.path == "/" || mount.path == workingMountPath;
+        if (!seen.contains(mount.path) &&
+            (isAlwaysKept || isUserMount(mount.path, mount.type, mount.device))) {
+            seen.insert(mount.path);
             kept.push_back(mount);
         }
     }

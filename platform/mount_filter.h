@@ -9,7 +9,7 @@ namespace vellicor {
 
 // One mounted file system, as the system's mount table describes it.
 struct Mount {
-    QString path;       // mount point, e.g. "/media/stick"
+    QByteArray path;    // mount point in the system's own bytes, e.g. "/media/stick"
     QByteArray type;    // file-system type, e.g. "ext4", "tmpfs"
     QByteArray device;  // e.g. "/dev/sdb1", "proc"
     QString label = {}; // volume label; empty when it has none
@@ -17,16 +17,16 @@ struct Mount {
 
 // Whether a mount is one a user browses to for files: not a pseudo or system file
 // system (proc, sysfs, cgroup, tmpfs, ...), not under the system's own trees
-// (/proc, /sys, /dev, /run except /run/media, /boot, /snap), not below a hidden
-// directory. Example: ("/media/stick", "vfat", "/dev/sdb1") is true,
+// (/proc, /sys, /dev, /run except /run/media, /boot, /snap, /etc), not below a
+// hidden directory. Example: ("/media/stick", "vfat", "/dev/sdb1") is true,
 // ("/dev/shm", "tmpfs", "tmpfs") is false.
-[[nodiscard]] bool isUserMount(const QString& path, const QByteArray& type,
+[[nodiscard]] bool isUserMount(const QByteArray& path, const QByteArray& type,
                                const QByteArray& device);
 
 // The mounts the drive list offers: those isUserMount() keeps, plus always "/" and
 // the mount at workingMountPath (the one holding the working directory), each path
 // once, sorted by path.
 [[nodiscard]] std::vector<Mount> driveMounts(const std::vector<Mount>& mounts,
-                                             const QString& workingMountPath);
+                                             const QByteArray& workingMountPath);
 
 } // namespace vellicor

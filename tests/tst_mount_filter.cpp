@@ -1,6 +1,7 @@
 // Which mounted file systems the drive list offers, fed with made-up mount tables.
 #include "platform/mount_filter.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <vector>
@@ -14,8 +15,8 @@ std::vector<Mount> mountTable(const QStringList& lines) {
     std::vector<Mount> mounts;
     for (const QString& line : lines) {
         const QStringList fields = line.split(u' ');
-        mounts.push_back(
-            {fields.at(0), fields.at(1).toUtf8(), fields.at(2).toUtf8(), fields.value(3)});
+        mounts.push_back({QFile::encodeName(fields.at(0)), fields.at(1).toUtf8(),
+                          fields.at(2).toUtf8(), fields.value(3)});
     }
     return mounts;
 }
@@ -82,6 +83,8 @@ void TestMountFilter::isUserMount_data() {
                                      << QByteArray("overlay") << QByteArray("overlay") << false;
     QTest::newRow("below a hidden directory")
         << "/home/ann/.cache/doc" << QByteArray("fuse.sshfs") << QByteArray("host:") << false;
+    QTest::newRow("file bind-mounted by a container")
+        << "/etc/hosts" << QByteArray("ext4") << QByteArray("/dev/sda1") << false;
     QTest::newRow("device none") << "/mnt/scratch" << QByteArray("ext4") << QByteArray("none")
                                  << false;
     QTest::newRow("/run/media itself")
@@ -95,7 +98,8 @@ void TestMountFilter::isUserMount() {
     QFETCH(QByteArray, type);
     QFETCH(QByteArray, device);
     QFETCH(bool, expected);
-    QCOMPARE(vellicor::isUserMount(path, type, device), expected);
+    const QByteArray nativePath = QFile::encodeName(path);
+    QCOMPARE(vellicor::isUserMount(nativePath, type, device), expected);
 }
 
 void TestMountFilter::driveMounts_data() {
@@ -131,8 +135,9 @@ void TestMountFilter::driveMounts() {
     QFETCH(QStringList, drives);
 
     QStringList kept;
-    for (const Mount& mount : vellicor::driveMounts(mountTable(table), workingMount)) {
-        kept << mount.path + u' ' + mount.label;
+    for (const Mount& mount :
+         vellicor::driveMounts(mountTable(table), QFile::encodeName(workingMount))) {
+        kept << QFile::decodeName(mount.path) + u' ' + mount.label;
     }
     QCOMPARE(kept, drives);
 }
