@@ -1,0 +1,79 @@
+// The drive list from the mount table: the table read from a file and parsed, the
+// mounts filtered and labelled, and the drive list built on it, for a table of 40
+// lines and one of 4,000. The time per line should not grow with the table.
+#include "bench_support.h"
+#include "figures.h"
+#include "platform/mount_drives.h"
+#include "tests/support/mount_table_fixture.h"
+#include "ui/lists/drive_list.h"
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace vellicor::bench {
+
+namespace {
+
+constexpr int fewLines = 40;
+constexpr int manyLines = 4000;
+
+struct SavedTable {
+    TemporaryDirectory directory;
+    std::filesystem::path table = directory.path() / "mountinfo";
+    std::filesystem::path labels = directory.path() / "by-label";
+    explicit SavedTable(int lines) {
+        writeFile(table, test::mountTableFixture(static_cast<std::size_t>(lines)).text);
+        std::filesystem::create_directory(labels);
+        std::filesystem::create_symlink("/dev/sdb1", labels / "My\\x20Disk");
+    }
+};
+
+const SavedTable& savedTable(int lines) {
+    static std::map<int, std::unique_ptr<SavedTable>> tables;
+    std::unique_ptr<SavedTable>& table = tables[lines];
+    if (!table) {
+        table = std::make_unique<SavedTable>(lines);
+    }
+    return *table;
+}
+
+void BM_DriveListFromMountTable(benchmark::State& state) {
+    const SavedTable& saved = savedTable(static_cast<int>(state.range(0)));
+    const std::filesystem::path working = "/home/users/u17/panels";
+    for (auto _ : state) {
+        const DriveList list(readMountDrives(saved.table, saved.labels, working), nullptr);
+        benchmark::DoNotOptimize(list.driveIndexOf(working));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_DriveListFromMountTable)
+    ->Arg(fewLines)
+    ->Arg(manyLines)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+const int figureAdded = addFigure(
+    {.order = 55,
+     .title = "drive list from the mount table: per line, 4,000 lines / 40 lines",
+     .unit = "x",
+     .goal = Goal::atMost,
+     .bound = 1.5,
+     .value = [](const Measurements& measurements) -> std::optional<FigureValue> {
+         const std::string name = "BM_DriveListFromMountTable/";
+         const auto many = measurements.seconds(name + std::to_string(manyLines));
+         const auto few = measurements.seconds(name + std::to_string(fewLines));
+         if (!many || !few || *few <= 0) {
+             return std::nullopt;
+         }
+         const double manyPerLine = *many / manyLines;
+         const double fewPerLine = *few / fewLines;
+         return FigureValue{manyPerLine / fewPerLine, formatSeconds(manyPerLine) + " / " +
+                                                          formatSeconds(fewPerLine) + " per line"};
+     }});
+
+} // namespace
+
+} // namespace vellicor::bench
