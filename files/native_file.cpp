@@ -1,5 +1,7 @@
 #include "native_file.h"
 
+#include "files/windows_files.h"
+
 #include <random>
 #include <string>
 
@@ -26,6 +28,12 @@ public:
         switch (static_cast<FileError>(code)) {
         case FileError::notRegularFile:
             return "Not a regular file";
+        case FileError::deviceName:
+            return "Is a name Windows reserves for a device, not a file";
+        case FileError::inUse:
+            return "Is in use by another program";
+        case FileError::readOnly:
+            return "Is read-only";
         }
         return "Unknown error";
     }
@@ -36,12 +44,11 @@ std::error_code lastError() {
 }
 
 #ifdef _WIN32
-int openForReading(const std::filesystem::path& path) {
-    return ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+int openForReading(const std::filesystem::path& path, std::error_code& error) {
+    return windows::openForReading(path, error);
 }
-int openFresh(const std::filesystem::path& path) {
-    return ::_wopen(path.c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL | _O_NOINHERIT,
-                    _S_IREAD | _S_IWRITE);
+int openFresh(const std::filesystem::path& path, std::error_code& error) {
+    return windows::createFresh(path, error);
 }
 int closeHandle(int handle) {
     return ::_close(handle);
@@ -64,12 +71,21 @@ bool isRegular(int handle, std::error_code& error) {
     return (info.st_mode & _S_IFMT) == _S_IFREG;
 }
 #else
-int openForReading(const std::filesystem::path& path) {
+int openForReading(const std::filesystem::path& path, std::error_code& error) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (handle < 0) {
+        error = lastError();
+    }
+    return handle;
 }
-int openFresh(const std::filesystem::path& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+int openFresh(const std::filesystem::path& path, std::error_code& error) {
+    const int handle =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (handle < 0) {
+        error = lastError();
+    }
+    return handle;
 }
 int closeHandle(int handle) {
     return ::close(handle);
@@ -135,9 +151,10 @@ std::error_code make_error_code(FileError error) {
 
 std::error_code InputFile::open(const std::filesystem::path& path) {
     close();
-    const int handle = openForReading(path);
+    std::error_code openError;
+    const int handle = openForReading(path, openError);
     if (handle < 0) {
-        return lastError();
+        return openError;
     }
     handle_ = handle;
     if (const std::error_code error = checkRegular(handle_)) {
@@ -176,18 +193,24 @@ void InputFile::close() {
 
 std::error_code ReplacementFile::create(const std::filesystem::path& target) {
     discard();
+#ifdef _WIN32
+    if (const std::error_code error = windows::checkReplaceable(target)) {
+        return error;
+    }
+#endif
     // A few tries, in case a name is taken by a leftover of an earlier run.
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::filesystem::path candidate = freshName(target);
-        const int handle = openFresh(candidate);
+        std::error_code error;
+        const int handle = openFresh(candidate, error);
         if (handle >= 0) {
             handle_ = handle;
             target_ = target;
             temporary_ = std::move(candidate);
             return {};
         }
-        if (errno != EEXIST) {
-            return lastError();
+        if (error != std::errc::file_exists) {
+            return error;
         }
     }
     return std::make_error_code(std::errc::file_exists);
@@ -223,8 +246,12 @@ std::error_code ReplacementFile::commit() {
         discard();
         return error;
     }
+#ifdef _WIN32
+    const std::error_code error = windows::replace(temporary_, target_);
+#else
     std::error_code error;
     std::filesystem::rename(temporary_, target_, error);
+#endif
     if (error) {
         discard();
         return error;
@@ -239,8 +266,12 @@ void ReplacementFile::discard() {
         handle_ = -1;
     }
     if (!temporary_.empty()) {
+#ifdef _WIN32
+        windows::removeFile(temporary_);
+#else
         std::error_code ignored;
         std::filesystem::remove(temporary_, ignored);
+#endif
         temporary_.clear();
     }
 }

@@ -7,8 +7,10 @@
 
 namespace vellicor {
 
-// Error codes of our own, for failures the system has no code for.
-enum class FileError { notRegularFile = 1 };
+// Error codes of our own, for failures the system has no code for. The last three
+// happen only on Windows: a name it reserves for a device (NUL.cfg), a file another
+// program holds open, a file with the read-only attribute.
+enum class FileError { notRegularFile = 1, deviceName, inUse, readOnly };
 [[nodiscard]] std::error_code make_error_code(FileError error);
 
 // A regular file open for reading. Opening never blocks (a FIFO is refused, not
