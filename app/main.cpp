@@ -11,6 +11,9 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(vellicor::vellicorIcon());
+    // Lets the desktop match the windows to org.example.Vellicor.desktop (its
+    // icon, its name, the end of the start-up notice).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Vellicor"));
 
     // The one base for gauges.txt and Help.ned; browsing never changes it.
     std::error_code error;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the install rules, installs it (dpkg -i as root,
-# otherwise unpacked into a scratch root), checks the installed files with their
-# validators and that the installed program starts and maps its main window on a
-# virtual X display, then removes what it installed.
+# Builds the Debian package from the install rules with Debian's hardening flags,
+# checks it with lintian, installs it (dpkg -i as root, otherwise unpacked into a
+# scratch root), checks the installed files with their validators and that the
+# installed program starts and maps its main window on a virtual X display, then
+# removes what it installed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source_dir=$PWD
@@ -18,8 +19,13 @@ fail() {
     exit 1
 }
 
+# Debian's hardening: fortified functions, stack protector, full RELRO (bindnow);
+# the compiler builds position-independent executables by default.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF >/dev/null
+    -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF \
+    -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
 cmake --build "$build_dir"
 rm -f "$build_dir"/vellicor_*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
@@ -28,17 +34,42 @@ debs=("$build_dir"/vellicor_*.deb)
 deb=${debs[0]}
 echo "40-package: built $(basename "$deb")"
 
-# Declared run-time dependencies: the shared libraries dpkg-shlibdeps found, and the
-# SVG plugins, which are loaded at run time and so invisible to it.
+# Declared run-time dependencies: the shared libraries dpkg-shlibdeps found, the
+# SVG library (which brings the plugins) among them, each named once.
 depends=$(dpkg-deb -f "$deb" Depends)
 for dep in libqt6widgets6 libqt6svg6; do
     [[ ", $depends," == *", $dep"[\ ,]* ]] || fail "Depends lacks $dep: $depends"
 done
+twice=$(tr ',' '\n' <<<"$depends" | sed -e 's/^ *//' -e 's/[ (].*//' | sort | uniq -d)
+[ -z "$twice" ] || fail "Depends names $twice more than once: $depends"
+
+# The hardening reached the program. (The C++ code calls no function that has a
+# fortified variant, so -D_FORTIFY_SOURCE is looked for in the compile commands.)
+dpkg-deb -x "$deb" "$build_dir/unpacked-for-checks"
+program=$build_dir/unpacked-for-checks/usr/bin/vellicor
+header=$(readelf -h "$program")
+segments=$(readelf -l "$program")
+dynamic=$(readelf -d "$program")
+symbols=$(readelf --dyn-syms -W "$program")
+rm -rf "$build_dir/unpacked-for-checks"
+grep -q 'Type: *DYN' <<<"$header" || fail "the program is not position-independent"
+grep -q GNU_RELRO <<<"$segments" || fail "the program has no RELRO segment"
+grep -q 'BIND_NOW\|FLAGS.*NOW' <<<"$dynamic" || fail "the program is not linked with -z now"
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program is not built with the stack protector"
+grep -q 'main\.cpp' "$build_dir/compile_commands.json" || fail "no compile command for main.cpp"
+if grep '"command"' "$build_dir/compile_commands.json" | grep -v -q -- '-D_FORTIFY_SOURCE=2'; then
+    fail "a source is compiled without -D_FORTIFY_SOURCE=2"
+fi
+
+# Debian policy, as lintian reads it; any error fails.
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors in $(basename "$deb")"
 
 # The metainfo must announce the release being packaged.
 version=$(dpkg-deb -f "$deb" Version)
 grep -q "<release version=\"$version\"" "packaging/$app_id.metainfo.xml" \
     || fail "packaging/$app_id.metainfo.xml has no <release version=\"$version\"> entry"
+[ "$(dpkg-parsechangelog -l packaging/changelog -S Version)" = "$version" ] \
+    || fail "packaging/changelog does not begin with version $version"
 
 scratch=$(mktemp -d)
 installed_by_us=0
@@ -71,7 +102,8 @@ fi
 datadir=$root/usr/share
 for file in "$root/usr/bin/vellicor" "$datadir/vellicor/Help.ned" \
     "$datadir/applications/$app_id.desktop" "$datadir/metainfo/$app_id.metainfo.xml" \
-    "$datadir/icons/hicolor/scalable/apps/$app_id.svg"; do
+    "$datadir/icons/hicolor/scalable/apps/$app_id.svg" "$datadir/doc/vellicor/copyright" \
+    "$datadir/doc/vellicor/changelog.gz" "$datadir/man/man1/vellicor.1.gz"; do
     [ -f "$file" ] || fail "not installed: $file"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -79,6 +111,7 @@ for size in 16 22 24 32 48 64 128 256; do
     file -b "$png" | grep -q "PNG image data, $size x $size," || fail "not a ${size}x${size} PNG: $png"
 done
 desktop-file-validate "$datadir/applications/$app_id.desktop"
+man --warnings -l "$datadir/man/man1/vellicor.1.gz" 2>&1 >/dev/null | grep . && fail "the manual page has faults"
 appstreamcli validate --no-net --no-color "$datadir/metainfo/$app_id.metainfo.xml" \
     || fail "appstreamcli rejects the metainfo"
 
