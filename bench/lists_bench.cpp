@@ -255,7 +255,7 @@ void BM_ReadDirectory(benchmark::State& state) {
             return;
         }
         count = contents.files.size() + contents.directories.size();
-        benchmark::DoNotOptimize(contents.files.data());
+        benchmark::DoNotOptimize(contents.files.text().data());
     }
     state.counters["listed"] = static_cast<double>(count);
 }

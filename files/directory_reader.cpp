@@ -34,9 +34,9 @@ std::error_code readDirectory(const std::filesystem::path& directory, DirectoryC
             // which follows it. A broken link fails and is left out.
             std::error_code typeError;
             if (entry->is_regular_file(typeError)) {
-                found.files.push_back(entry->path().filename());
+                found.files.add(entry->path().filename().native());
             } else if (!typeError && entry->is_directory(typeError)) {
-                found.directories.push_back(entry->path().filename());
+                found.directories.add(entry->path().filename().native());
             }
         }
         entry.increment(error);
@@ -102,9 +102,9 @@ std::error_code readDirectory(const std::filesystem::path& directory, DirectoryC
             type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
         if (type == DT_REG) {
-            found.files.emplace_back(entry->d_name);
+            found.files.add(entry->d_name);
         } else if (type == DT_DIR) {
-            found.directories.emplace_back(entry->d_name);
+            found.directories.add(entry->d_name);
         }
     }
     contents = std::move(found);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "files/name_list.h"
+
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 namespace vellicor {
 
@@ -12,8 +13,8 @@ namespace vellicor {
 // regular file: FIFOs, sockets, devices, broken links. Links count as what they
 // point to.
 struct DirectoryContents {
-    std::vector<std::filesystem::path> files;
-    std::vector<std::filesystem::path> directories;
+    NameList files;
+    NameList directories;
 };
 
 // Reads the directory; on failure returns the reason and leaves contents empty.

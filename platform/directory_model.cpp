@@ -3,24 +3,9 @@
 #include "platform/name_order.h"
 #include "platform/native_path.h"
 
-#include <QFile>
-
 #include <utility>
 
 namespace vellicor {
-
-namespace {
-
-QString decodedName(const std::filesystem::path& name) {
-#ifdef _WIN32
-    return toDisplayString(name);
-#else
-    // As toDisplayString, without copying the name into a QByteArray first.
-    return QFile::decodeName(name.c_str());
-#endif
-}
-
-} // namespace
 
 DirectoryModel::DirectoryModel(QObject* parent)
     : QAbstractItemModel(parent) {}
@@ -30,43 +15,43 @@ void DirectoryModel::setIcons(QVariant open, QVariant closed) {
     closedIcon_ = std::move(closed);
 }
 
-void DirectoryModel::show(const std::filesystem::path& directory,
-                          std::vector<std::filesystem::path> subdirectories) {
-    std::vector<QString> texts;
-    texts.reserve(subdirectories.size());
-    for (const std::filesystem::path& name : subdirectories) {
-        texts.push_back(decodedName(name));
+void DirectoryModel::show(const std::filesystem::path& directory, NameList subdirectories) {
+    std::vector<std::size_t> order;
+    {
+        const DisplayNames decoded(subdirectories);
+        std::vector<QStringView> texts;
+        texts.reserve(decoded.size());
+        for (std::size_t index = 0; index < decoded.size(); ++index) {
+            texts.push_back(decoded[index]);
+        }
+        order = caseInsensitiveOrder(texts);
     }
-    const std::vector<std::size_t> order = caseInsensitiveOrder(texts);
 
-    std::vector<Entry> entries;
+    std::vector<Ancestor> ancestors;
     std::filesystem::path reached = directory.root_path();
-    entries.push_back({toDisplayString(reached), reached});
+    ancestors.push_back({toDisplayString(reached), reached});
     for (const std::filesystem::path& part : directory.relative_path()) {
         reached /= part;
-        entries.push_back({toDisplayString(part), reached});
-    }
-    const std::size_t ancestors = entries.size();
-    entries.reserve(ancestors + order.size());
-    for (const std::size_t index : order) {
-        entries.push_back({std::move(texts[index]), std::move(subdirectories[index])});
+        ancestors.push_back({toDisplayString(part), reached});
     }
 
     beginResetModel();
-    entries_ = std::move(entries);
-    ancestors_ = ancestors;
+    ancestors_ = std::move(ancestors);
+    subdirectories_ = std::move(subdirectories);
+    order_ = std::move(order);
     endResetModel();
 }
 
 QModelIndex DirectoryModel::shownIndex() const {
-    return ancestors_ == 0 ? QModelIndex() : entryIndex(ancestors_ - 1);
+    return ancestors_.empty() ? QModelIndex() : entryIndex(ancestors_.size() - 1);
 }
 
 QModelIndex DirectoryModel::entryIndex(std::size_t id) const {
-    if (id >= entries_.size()) {
+    if (id >= entryCount()) {
         return {};
     }
-    const int row = id < ancestors_ ? 0 : static_cast<int>(id - ancestors_);
+    const std::size_t ancestors = ancestors_.size();
+    const int row = id < ancestors ? 0 : static_cast<int>(id - ancestors);
     return createIndex(row, 0, static_cast<quintptr>(id));
 }
 
@@ -78,7 +63,8 @@ QModelIndex DirectoryModel::index(int row, int column, const QModelIndex& parent
         return entryIndex(0);
     }
     const std::size_t id = parent.internalId();
-    return entryIndex(id + 1 < ancestors_ ? id + 1 : ancestors_ + static_cast<std::size_t>(row));
+    const std::size_t ancestors = ancestors_.size();
+    return entryIndex(id + 1 < ancestors ? id + 1 : ancestors + static_cast<std::size_t>(row));
 }
 
 QModelIndex DirectoryModel::parent(const QModelIndex& child) const {
@@ -86,21 +72,21 @@ QModelIndex DirectoryModel::parent(const QModelIndex& child) const {
         return {};
     }
     const std::size_t id = child.internalId();
-    return entryIndex(id < ancestors_ ? id - 1 : ancestors_ - 1);
+    return entryIndex(id < ancestors_.size() ? id - 1 : ancestors_.size() - 1);
 }
 
 int DirectoryModel::rowCount(const QModelIndex& parent) const {
     if (!parent.isValid()) {
-        return entries_.empty() ? 0 : 1;
+        return ancestors_.empty() ? 0 : 1;
     }
     if (parent.column() != 0) {
         return 0;
     }
     const std::size_t id = parent.internalId();
-    if (id + 1 < ancestors_) {
+    if (id + 1 < ancestors_.size()) {
         return 1;
     }
-    return id + 1 == ancestors_ ? static_cast<int>(entries_.size() - ancestors_) : 0;
+    return id + 1 == ancestors_.size() ? static_cast<int>(order_.size()) : 0;
 }
 
 int DirectoryModel::columnCount(const QModelIndex& /*parent*/) const {
@@ -112,23 +98,24 @@ Qt::ItemFlags DirectoryModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     }
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return index.internalId() < ancestors_ ? flags : flags | Qt::ItemNeverHasChildren;
+    return index.internalId() < ancestors_.size() ? flags : flags | Qt::ItemNeverHasChildren;
 }
 
 QVariant DirectoryModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.internalId() >= entries_.size()) {
+    if (!index.isValid() || index.internalId() >= entryCount()) {
         return {};
     }
     const std::size_t id = index.internalId();
-    const Entry& entry = entries_[id];
+    const bool isAncestor = id < ancestors_.size();
+    const NameList::View name =
+        isAncestor ? NameList::View() : subdirectories_[order_[id - ancestors_.size()]];
     switch (role) {
     case Qt::DisplayRole:
-        return entry.text;
+        return isAncestor ? ancestors_[id].text : toDisplayString(name);
     case Qt::DecorationRole:
-        return id < ancestors_ ? openIcon_ : closedIcon_;
+        return isAncestor ? openIcon_ : closedIcon_;
     case pathRole:
-        return toNativeBytes(id < ancestors_ ? entry.path
-                                             : entries_[ancestors_ - 1].path / entry.path);
+        return toNativeBytes(isAncestor ? ancestors_[id].path : ancestors_.back().path / name);
     default:
         return {};
     }

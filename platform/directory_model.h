@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/name_list.h"
+
 #include <QAbstractItemModel>
 #include <QString>
 #include <QVariant>
@@ -13,8 +15,9 @@ namespace vellicor {
 // each the only child of the one before it, then the directory's subdirectories as
 // the children of the last, sorted by name without regard to case.
 //   show("/home/ann", {"b", "A"}): "/" > "home" > "ann" > {"A", "b"}
-// All entries live in one vector, so that a new listing is one reset and nothing per
-// entry; an entry's internal id is its place in that vector.
+// The subdirectories' names stay in the listing's one buffer, so that a new listing
+// is one reset and nothing per entry; an entry's internal id is its place among all
+// entries, ancestors first.
 class DirectoryModel final : public QAbstractItemModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DirectoryModel)
@@ -28,12 +31,11 @@ public:
     // The decorations of ancestors and of subdirectories: an open and a closed folder.
     void setIcons(QVariant open, QVariant closed);
     // Shows directory (absolute and normal) with the given subdirectory names.
-    void show(const std::filesystem::path& directory,
-              std::vector<std::filesystem::path> subdirectories);
+    void show(const std::filesystem::path& directory, NameList subdirectories);
 
     // The entry of the shown directory, the last of its ancestors.
     [[nodiscard]] QModelIndex shownIndex() const;
-    [[nodiscard]] std::size_t ancestorCount() const { return ancestors_; }
+    [[nodiscard]] std::size_t ancestorCount() const { return ancestors_.size(); }
     // The entry with that internal id; invalid past the end.
     [[nodiscard]] QModelIndex entryIndex(std::size_t id) const;
 
@@ -45,14 +47,17 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    struct Entry {
+    struct Ancestor {
         QString text;
-        // An ancestor's whole path; a subdirectory's name alone.
         std::filesystem::path path;
     };
 
-    std::vector<Entry> entries_;
-    std::size_t ancestors_ = 0;
+    [[nodiscard]] std::size_t entryCount() const { return ancestors_.size() + order_.size(); }
+
+    std::vector<Ancestor> ancestors_;
+    NameList subdirectories_;
+    // The subdirectories in the order shown: indexes into subdirectories_.
+    std::vector<std::size_t> order_;
     QVariant openIcon_;
     QVariant closedIcon_;
 };

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "files/name_list.h"
+
 #include <QAbstractListModel>
 #include <QString>
 #include <QVariant>
 
 #include <cstddef>
 #include <filesystem>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace vellicor {
@@ -16,7 +16,7 @@ namespace vellicor {
 // a pattern (see WildcardPattern), by name without regard to case (see
 // caseInsensitiveOrder). An empty pattern shows nothing.
 //   setFiles({"b.cfg", "A.CFG", "c.txt"}), setPattern(u"*.CFG"): rows "A.CFG", "b.cfg"
-// All names live in one buffer of native bytes and a row is an index into it, so an
+// The names stay in the listing's one buffer and a row is an index into it, so an
 // entry costs little more than its name, and a new listing is one reset.
 class FileModel final : public QAbstractListModel {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
     explicit FileModel(QObject* parent);
 
     // The files of one listing, in any order; shows those that match the pattern.
-    void setFiles(const std::vector<std::filesystem::path>& files);
+    void setFiles(NameList files);
     void setPattern(const QString& pattern);
     [[nodiscard]] const QString& pattern() const { return pattern_; }
 
@@ -37,16 +37,11 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    [[nodiscard]] std::string_view nativeBytes(std::size_t file) const;
-    [[nodiscard]] QString text(std::size_t file) const;
     void showMatching();
 
     QString pattern_;
-    // Every listed name's native bytes one after another; a name ends where the
-    // next begins.
-    std::string names_;
-    std::vector<std::size_t> ends_;
-    // The shown files, by row: indexes into ends_.
+    NameList files_;
+    // The shown files, by row: indexes into files_.
     std::vector<std::size_t> rows_;
 };
 

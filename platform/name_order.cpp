@@ -1,8 +1,14 @@
 #include "name_order.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
+
+#ifdef _MSC_VER
+#include <stdlib.h>
+#endif
 
 namespace vellicor {
 
@@ -11,23 +17,60 @@ namespace {
 // The sort keys of all names in one buffer. Each key is what
 // QString::compare(..., Qt::CaseInsensitive) compares: each code point folded on its
 // own (of a surrogate pair, the high half kept and the low half taken from the folded
-// code point), and every unit stored high byte first, so that memcmp orders keys as
-// that comparison orders names.
+// code point), and every unit stored high byte first, so that comparing keys byte by
+// byte orders them as that comparison orders names.
 class SortKeys {
 public:
     struct Key {
+        // The key's first eight bytes as a number, zero-padded: most comparisons end
+        // there, without touching the buffer.
+        std::uint64_t head;
         std::size_t offset;
         std::size_t size;
         std::size_t index;
     };
 
-    explicit SortKeys(std::size_t count) {
-        keys_.reserve(count);
-        bytes_.reserve(count * 32);
+    template <typename Name> explicit SortKeys(const std::vector<Name>& names) {
+        std::size_t units = 0;
+        for (const auto& name : names) {
+            units += static_cast<std::size_t>(name.size());
+        }
+        // Every unit gives one unit of key; the padding lets a head be read whole.
+        bytes_.resize(units * 2 + sizeof(std::uint64_t));
+        keys_.reserve(names.size());
+        char* out = bytes_.data();
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            const std::size_t offset = static_cast<std::size_t>(out - bytes_.data());
+            out = add(QStringView(names[index]), out);
+            const std::size_t size = static_cast<std::size_t>(out - bytes_.data()) - offset;
+            keys_.push_back({headOf(offset, size), offset, size, index});
+        }
     }
 
-    void add(QStringView text, std::size_t index) {
-        const std::size_t offset = bytes_.size();
+    [[nodiscard]] int compare(const Key& a, const Key& b) const {
+        if (a.head != b.head) {
+            return a.head < b.head ? -1 : 1;
+        }
+        // Eight bytes at a time, as numbers; the last word only as far as both keys go.
+        const std::size_t common = std::min(a.size, b.size);
+        for (std::size_t at = sizeof(std::uint64_t); at < common; at += sizeof(std::uint64_t)) {
+            std::uint64_t left = wordAt(a.offset + at);
+            std::uint64_t right = wordAt(b.offset + at);
+            if (const std::size_t rest = common - at; rest < sizeof(std::uint64_t)) {
+                left >>= (sizeof(std::uint64_t) - rest) * 8;
+                right >>= (sizeof(std::uint64_t) - rest) * 8;
+            }
+            if (left != right) {
+                return left < right ? -1 : 1;
+            }
+        }
+        return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+    }
+
+    [[nodiscard]] std::vector<Key>& keys() { return keys_; }
+
+private:
+    static char* add(QStringView text, char* out) {
         const qsizetype size = text.size();
         const char16_t* units = text.utf16();
         for (qsizetype i = 0; i < size; ++i) {
@@ -38,30 +81,49 @@ public:
                 }
             } else if (QChar::isHighSurrogate(unit) && i + 1 < size &&
                        QChar::isLowSurrogate(units[i + 1])) {
-                append(unit);
+                out = append(unit, out);
                 unit = QChar::lowSurrogate(
                     QChar::toCaseFolded(QChar::surrogateToUcs4(unit, units[i + 1])));
                 ++i;
             } else {
                 unit = QChar::toCaseFolded(unit);
             }
-            append(unit);
+            out = append(unit, out);
         }
-        keys_.push_back({offset, bytes_.size() - offset, index});
+        return out;
     }
 
-    [[nodiscard]] int compare(const Key& a, const Key& b) const {
-        const int order = std::memcmp(bytes_.data() + a.offset, bytes_.data() + b.offset,
-                                      std::min(a.size, b.size));
-        return order != 0 ? order : (a.size < b.size ? -1 : (a.size > b.size ? 1 : 0));
+    static char* append(char16_t unit, char* out) {
+        out[0] = static_cast<char>(unit >> 8);
+        out[1] = static_cast<char>(unit & 0xff);
+        return out + 2;
     }
 
-    [[nodiscard]] std::vector<Key>& keys() { return keys_; }
+    // High byte first, so that numbers order as memcmp orders the bytes; a key
+    // shorter than eight bytes reads as zeros after its end, below any unit a name
+    // can hold.
+    [[nodiscard]] std::uint64_t headOf(std::size_t offset, std::size_t size) const {
+        const std::uint64_t word = wordAt(offset);
+        return size >= sizeof(std::uint64_t)
+                   ? word
+                   : (size == 0 ? 0
+                                : word >> ((sizeof(std::uint64_t) - size) * 8)
+                                              << ((sizeof(std::uint64_t) - size) * 8));
+    }
 
-private:
-    void append(char16_t unit) {
-        bytes_.push_back(static_cast<char>(unit >> 8));
-        bytes_.push_back(static_cast<char>(unit & 0xff));
+    // Eight bytes of the buffer, the first the highest; the padding at the end keeps
+    // the read inside it.
+    [[nodiscard]] std::uint64_t wordAt(std::size_t offset) const {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes_.data() + offset, sizeof(word));
+        if constexpr (std::endian::native == std::endian::little) {
+#ifdef _MSC_VER
+            word = _byteswap_uint64(word);
+#else
+            word = __builtin_bswap64(word);
+#endif
+        }
+        return word;
     }
 
     std::string bytes_;
@@ -69,10 +131,7 @@ private:
 };
 
 template <typename Name> std::vector<std::size_t> orderOf(const std::vector<Name>& names) {
-    SortKeys sortKeys(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        sortKeys.add(names[i], i);
-    }
+    SortKeys sortKeys(names);
     std::vector<SortKeys::Key>& keys = sortKeys.keys();
     std::sort(keys.begin(), keys.end(),
               [&sortKeys, &names](const SortKeys::Key& a, const SortKeys::Key& b) {

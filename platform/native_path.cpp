@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -28,6 +29,49 @@ QString toDisplayString(const std::filesystem::path& path) {
     return QDir::toNativeSeparators(QString::fromStdWString(path.native()));
 #else
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+QString toDisplayString(NameList::View name) {
+#ifdef _WIN32
+    return QString::fromWCharArray(name.data(), static_cast<qsizetype>(name.size()));
+#else
+    return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+#endif
+}
+
+DisplayNames::DisplayNames(const NameList& names) {
+    const NameList::View text = names.text();
+    ends_.reserve(names.size());
+#ifdef _WIN32
+    text_ = QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size()));
+    for (const std::size_t end : names.ends()) {
+        ends_.push_back(static_cast<qsizetype>(end));
+    }
+#else
+    // Mostly ASCII, which decodes the same whole or name by name.
+    const bool isAscii = std::all_of(text.begin(), text.end(), [](char byte) {
+        return static_cast<unsigned char>(byte) < 0x80;
+    });
+    if (isAscii) {
+        text_ = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+        for (const std::size_t end : names.ends()) {
+            ends_.push_back(static_cast<qsizetype>(end));
+        }
+        return;
+    }
+    // As QFile::decodeName, each name on its own: a byte sequence cut at the end
+    // of one name must not run into the next.
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    text_.resize(decoder.requiredSpace(static_cast<qsizetype>(text.size())));
+    QChar* out = text_.data();
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const NameList::View name = names[index];
+        out = decoder.appendToBuffer(
+            out, QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+        ends_.push_back(out - text_.constData());
+    }
+    text_.truncate(out - text_.constData());
 #endif
 }
 

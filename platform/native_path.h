@@ -1,9 +1,14 @@
 #pragma once
 
+#include "files/name_list.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
+#include <cstddef>
 #include <filesystem>
+#include <vector>
 
 namespace vellicor {
 
@@ -16,6 +21,22 @@ namespace vellicor {
 // The path as the user reads it: decoded from the system's file-name encoding,
 // with the system's separators.
 [[nodiscard]] QString toDisplayString(const std::filesystem::path& path);
+[[nodiscard]] QString toDisplayString(NameList::View name);
+
+// Every name of a list as toDisplayString gives it, decoded at once into one buffer.
+class DisplayNames {
+public:
+    explicit DisplayNames(const NameList& names);
+    [[nodiscard]] std::size_t size() const { return ends_.size(); }
+    [[nodiscard]] QStringView operator[](std::size_t index) const {
+        const qsizetype start = index == 0 ? 0 : ends_[index - 1];
+        return QStringView(text_).sliced(start, ends_[index] - start);
+    }
+
+private:
+    QString text_;
+    std::vector<qsizetype> ends_;
+};
 
 // The path made absolute and lexically normal, without a trailing separator:
 // "/tmp/a/../b/" gives "/tmp/b".

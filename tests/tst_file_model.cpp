@@ -23,10 +23,10 @@ QStringList names(const char* joined) {
     return QString::fromUtf8(joined).split(u'|', Qt::SkipEmptyParts);
 }
 
-std::vector<fs::path> paths(const QStringList& names) {
-    std::vector<fs::path> files;
+vellicor::NameList paths(const QStringList& names) {
+    vellicor::NameList files;
     for (const QString& name : names) {
-        files.emplace_back(name.toStdString());
+        files.add(fs::path(name.toStdString()).native());
     }
     return files;
 }
@@ -102,7 +102,11 @@ void TestFileModel::namesAsTheSystemSpellsThem() {
                                       "\xa9"
                                       "after"};
     FileModel model(nullptr);
-    model.setFiles(files);
+    vellicor::NameList listed;
+    for (const fs::path& file : files) {
+        listed.add(file.native());
+    }
+    model.setFiles(listed);
     model.setPattern(QStringLiteral("*.*"));
     QCOMPARE(model.rowCount({}), static_cast<int>(files.size()));
     std::vector<fs::path> names;

@@ -197,8 +197,7 @@ void MainMenu::cboFileTypes_Click() {
     }
 }
 
-void MainMenu::Directory_Change(const std::filesystem::path& path,
-                                const std::vector<std::filesystem::path>& files) {
+void MainMenu::Directory_Change(const std::filesystem::path& path, const NameList& files) {
     File->setDirectory(path, files);
     txtDirName->setText(toDisplayString(path));
     Drive->followDirectory(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/name_list.h"
 #include "files/native_search_files.h"
 #include "search/search_command.h"
 #include "search/search_host.h"
@@ -63,8 +64,7 @@ protected:
 
 private Q_SLOTS:
     void cboFileTypes_Click();
-    void Directory_Change(const std::filesystem::path& path,
-                          const std::vector<std::filesystem::path>& files);
+    void Directory_Change(const std::filesystem::path& path, const NameList& files);
     void Directory_DblClick(const std::filesystem::path& directory);
     void Drive_Change();
     void File_DblClick();

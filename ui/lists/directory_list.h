@@ -1,10 +1,11 @@
 #pragma once
 
+#include "files/name_list.h"
+
 #include <QTreeView>
 
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 namespace vellicor {
 
@@ -33,8 +34,7 @@ public:
 
 Q_SIGNALS:
     // The shown directory changed; files are its regular files, in no order.
-    void pathChanged(const std::filesystem::path& path,
-                     const std::vector<std::filesystem::path>& files);
+    void pathChanged(const std::filesystem::path& path, const vellicor::NameList& files);
     void openRequested(const std::filesystem::path& directory);
 
 protected:

@@ -16,8 +16,7 @@ FileList::FileList(QWidget* parent)
     setUniformItemSizes(true);
 }
 
-void FileList::setDirectory(const std::filesystem::path& directory,
-                            const std::vector<std::filesystem::path>& files) {
+void FileList::setDirectory(const std::filesystem::path& directory, const NameList& files) {
     directory_ = directory;
     model_->setFiles(files);
 }

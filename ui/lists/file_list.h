@@ -1,9 +1,10 @@
 #pragma once
 
+#include "files/name_list.h"
+
 #include <QListView>
 
 #include <filesystem>
-#include <vector>
 
 namespace vellicor {
 
@@ -21,8 +22,7 @@ public:
     explicit FileList(QWidget* parent);
 
     // Shows the given files of directory, as the directory's listing gave them.
-    void setDirectory(const std::filesystem::path& directory,
-                      const std::vector<std::filesystem::path>& files);
+    void setDirectory(const std::filesystem::path& directory, const NameList& files);
     [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
     void setPattern(const QString& pattern);
     [[nodiscard]] const QString& pattern() const;
