@@ -2,19 +2,25 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
 namespace vellicor {
 
-// Error codes of our own, for failures the system has no code for. The last three
-// happen only on Windows: a name it reserves for a device (NUL.cfg), a file another
-// program holds open, a file with the read-only attribute.
-enum class FileError { notRegularFile = 1, deviceName, inUse, readOnly };
+class WorkingDirectory;
+
+// Error codes of our own, for failures the system has no code for. deviceName, inUse
+// and readOnly happen only on Windows: a name it reserves for a device (NUL.cfg), a
+// file another program holds open, a file with the read-only attribute. wouldBlock is
+// a read that would have to wait for data.
+enum class FileError { notRegularFile = 1, deviceName, inUse, readOnly, wouldBlock };
 [[nodiscard]] std::error_code make_error_code(FileError error);
 
-// A regular file open for reading. Opening never blocks (a FIFO is refused, not
-// waited on) and the descriptor is closed on every path.
+// A regular file open for reading. Neither opening nor reading ever blocks: a FIFO
+// is refused, not waited on, and a file that has no data yet (a pseudo-file that
+// says it is regular) fails with FileError::wouldBlock. The type is checked on the
+// open descriptor, and the descriptor is closed on every path.
 class InputFile {
 public:
     InputFile() = default;
@@ -23,14 +29,24 @@ public:
     ~InputFile() { close(); }
 
     [[nodiscard]] std::error_code open(const std::filesystem::path& path);
+    // The file of that name in the directory, wherever the directory is now.
+    [[nodiscard]] std::error_code open(const WorkingDirectory& directory,
+                                       const std::filesystem::path& name);
     // Reads until size bytes are in buffer or the file ends; returns the count.
     [[nodiscard]] std::size_t read(char* buffer, std::size_t size, std::error_code& error);
     void close();
     [[nodiscard]] bool isOpen() const { return handle_ >= 0; }
 
 private:
+    [[nodiscard]] std::error_code checkOpened(int handle);
+
     int handle_ = -1;
 };
+
+// Reads the first limit bytes of the open file (all of it when shorter) into content,
+// which is empty on failure. Asking one byte past what is kept tells a longer file
+// from one of exactly that length.
+[[nodiscard]] std::error_code readStart(InputFile& file, std::size_t limit, std::string& content);
 
 // Replaces a file as a whole: the bytes go to a fresh file next to the target, which
 // is renamed over the target only on commit(). Until then the target is untouched,
@@ -51,10 +67,38 @@ public:
     [[nodiscard]] bool isOpen() const { return handle_ >= 0; }
 
 private:
-    int handle_ = -1;
+    friend std::error_code replaceFile(const WorkingDirectory& directory,
+                                       const std::filesystem::path& name, std::string_view bytes);
+#ifndef _WIN32
+    // The fresh file in the directory open as directory (taken over), for the target
+    // of that bare name there, created with mode (less the umask).
+    [[nodiscard]] std::error_code createIn(int directory, std::string name, unsigned mode);
+    int directory_ = -1;
+    std::string targetName_;
+    std::string temporaryName_;
+#else
     std::filesystem::path target_;
     std::filesystem::path temporary_;
+#endif
+    int handle_ = -1;
 };
+
+// Replaces the file name in directory with bytes, as a careful editor saves, losing
+// nothing the user set up:
+// - a symbolic link is followed to its final target (created when the link
+//   dangles), which is replaced in its own directory; the link stays a link;
+// - the file's permission bits are kept, and its group where the user may set it;
+//   a new file gets what a plain create gives (0666 less the umask);
+// - a file the user may not write is refused (permission denied) and left as it is;
+// - where a rename would not keep the file as it was (a directory the user may not
+//   write, a second hard link, a file that would change its owner), the bytes are
+//   written over the file in place, in one write, then flushed;
+// - otherwise a fresh file is written, flushed and renamed over the old one, so a
+//   crash leaves the old or the new file, never part of one.
+// No fresh file is left behind, whatever fails.
+[[nodiscard]] std::error_code replaceFile(const WorkingDirectory& directory,
+                                          const std::filesystem::path& name,
+                                          std::string_view bytes);
 
 } // namespace vellicor
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/working_directory.h"
 #include "search/search_files.h"
 
 #include <filesystem>
@@ -7,21 +8,26 @@
 namespace vellicor {
 
 // The search's files on this system: the input read through InputFile, the results
-// file replaced through ReplacementFile in a fixed working directory.
+// file replaced through replaceFile in the working directory held at start.
 class NativeSearchFiles final : public SearchFiles {
 public:
-    explicit NativeSearchFiles(std::filesystem::path workingDirectory);
+    explicit NativeSearchFiles(WorkingDirectory workingDirectory);
+    explicit NativeSearchFiles(const std::filesystem::path& workingDirectory);
 
     [[nodiscard]] std::error_code readInput(const std::filesystem::path& path, std::size_t limit,
                                             std::string& content) override;
     [[nodiscard]] std::error_code replaceResults(std::string_view fileName,
                                                  std::string_view bytes) override;
     [[nodiscard]] std::filesystem::path workingDirectory() const override {
-        return workingDirectory_;
+        return workingDirectory_.displayPath();
     }
+    [[nodiscard]] std::string reasonText(const std::error_code& error) const override;
+
+    // The directory itself, for the other files that belong in it.
+    [[nodiscard]] const WorkingDirectory& heldDirectory() const { return workingDirectory_; }
 
 private:
-    std::filesystem::path workingDirectory_;
+    WorkingDirectory workingDirectory_;
 };
 
 } // namespace vellicor

@@ -1,6 +1,5 @@
 #include "search_command.h"
 
-#include "files/native_file.h"
 #include "search/gauge_scanner.h"
 #include "search/results_file.h"
 #include "search/search_texts.h"
@@ -28,9 +27,9 @@ bool isPanelFileName(const std::filesystem::path& name) {
     return upper == texts::panelFileName;
 }
 
-std::string withReason(std::string text, const std::error_code& error) {
+std::string withReason(std::string text, const std::string& reason) {
     text += texts::reasonSeparator;
-    text += error.message();
+    text += reason;
     return text;
 }
 
@@ -65,15 +64,15 @@ void SearchCommand::run(SearchHost& host) const {
         host.showError(text, texts::errorTitle);
         host.setStatus(texts::statusReady);
     };
-    const auto unreadable = [&name](const std::error_code& error) {
+    const auto unreadable = [this, &name](const std::error_code& error) {
         return withReason(std::string(texts::fileUnreadablePrefix) + displayName(name) +
                               std::string(texts::fileUnreadableSuffix),
-                          error);
+                          files_.reasonText(error));
     };
     const auto unwritable = [this](const std::error_code& error) {
         return withReason(std::string(texts::resultsUnwritablePrefix) +
                               displayName(files_.workingDirectory()),
-                          error);
+                          files_.reasonText(error));
     };
 
     // One byte past the bound tells a longer file from one of exactly that length,

@@ -29,6 +29,11 @@ public:
 
     // The working directory, as shown in messages.
     [[nodiscard]] virtual std::filesystem::path workingDirectory() const = 0;
+
+    // The reason an error of these files gives, as UTF-8 in the user's language.
+    [[nodiscard]] virtual std::string reasonText(const std::error_code& error) const {
+        return error.message();
+    }
 };
 
 } // namespace vellicor

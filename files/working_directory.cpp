@@ -1,0 +1,81 @@
+#include "working_directory.h"
+
+#include <cerrno>
+#include <utility>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace vellicor {
+
+WorkingDirectory WorkingDirectory::current() {
+    WorkingDirectory directory;
+    std::error_code ignored;
+    // Only the name shown can be lost here (a path longer than the system takes);
+    // the directory itself is opened as ".".
+    directory.displayPath_ = std::filesystem::current_path(ignored);
+#ifdef _WIN32
+    if (directory.displayPath_.empty()) {
+        directory.openError_ = std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+#else
+    directory.open(".");
+#endif
+    return directory;
+}
+
+WorkingDirectory::WorkingDirectory(const std::filesystem::path& directory)
+    : displayPath_(directory) {
+#ifndef _WIN32
+    open(directory);
+#endif
+}
+
+WorkingDirectory::WorkingDirectory(WorkingDirectory&& other) noexcept
+    : displayPath_(std::move(other.displayPath_))
+    , openError_(other.openError_) {
+#ifndef _WIN32
+    descriptor_ = std::exchange(other.descriptor_, -1);
+#endif
+}
+
+WorkingDirectory& WorkingDirectory::operator=(WorkingDirectory&& other) noexcept {
+    if (this != &other) {
+#ifndef _WIN32
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+        descriptor_ = std::exchange(other.descriptor_, -1);
+#endif
+        displayPath_ = std::move(other.displayPath_);
+        openError_ = other.openError_;
+    }
+    return *this;
+}
+
+WorkingDirectory::~WorkingDirectory() {
+#ifndef _WIN32
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+#endif
+}
+
+void WorkingDirectory::open([[maybe_unused]] const std::filesystem::path& directory) {
+#ifndef _WIN32
+    descriptor_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+    // A directory the user may enter but not list still holds files to reach.
+    if (descriptor_ < 0 && errno == EACCES) {
+        descriptor_ = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+#endif
+    if (descriptor_ < 0) {
+        openError_ = {errno, std::generic_category()};
+    }
+#endif
+}
+
+} // namespace vellicor
