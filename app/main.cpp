@@ -1,3 +1,4 @@
+#include "files/working_directory.h"
 #include "platform/drives.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
@@ -6,7 +7,7 @@
 #include <QApplication>
 
 #include <filesystem>
-#include <system_error>
+#include <utility>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -15,12 +16,13 @@ int main(int argc, char* argv[]) {
     // icon, its name, the end of the start-up notice).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Vellicor"));
 
-    // The one base for gauges.txt and Help.ned; browsing never changes it.
-    std::error_code error;
-    const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
+    // The one base for gauges.txt and Help.ned, held open: browsing never changes it,
+    // and renaming or moving it takes the files along.
+    vellicor::WorkingDirectory workingDirectory = vellicor::WorkingDirectory::current();
+    const std::filesystem::path shownPath = workingDirectory.displayPath();
 
     vellicor::WidgetMessageBoxes messageBoxes;
-    vellicor::MainMenu mainMenu(workingDirectory, vellicor::systemDrives(workingDirectory),
+    vellicor::MainMenu mainMenu(std::move(workingDirectory), vellicor::systemDrives(shownPath),
                                 messageBoxes);
     QObject::connect(&mainMenu, &vellicor::MainMenu::endRequested, &app, &QCoreApplication::quit);
     mainMenu.show();

@@ -732,7 +732,7 @@ const std::vector<FaultRow>& faultRows() {
             .expect = {.status = ready,
                        .window = help,
                        .windowText =
-                           helpUnreadable + QStringLiteral("file to open is a directory")},
+                           helpUnreadable + QStringLiteral("Is a directory")},
         },
         {
             .name = "Help.ned unreadable",

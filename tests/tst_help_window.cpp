@@ -88,7 +88,7 @@ void TestHelpWindow::content_data() {
     QTest::newRow("Windows-1252") << QByteArray("Caf\xE9 \x80 \x93quoted\x94 \x85")
                                   << utf16(u"Caf\u00E9 \u20AC \u201Cquoted\u201D \u2026"sv);
     QTest::newRow("NUL does not cut the text")
-        << QByteArray("before\0after", 12) << utf16(u"before\u0000after"sv);
+        << QByteArray("before\0after", 12) << utf16(u"before\uFFFDafter"sv);
     QTest::newRow("no final line end") << QByteArray("last line") << QStringLiteral("last line");
 }
 

@@ -1,15 +1,19 @@
 #include "help_window.h"
 
+#include "files/error_reason.h"
+#include "files/native_file.h"
+#include "files/working_directory.h"
+#include "platform/native_path.h"
 #include "ui/text_box.h"
 #include "vellicor_config.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -19,11 +23,47 @@ namespace {
 
 constexpr QLatin1String helpFileName("Help.ned");
 
+// The box lays a line out as a whole, and a line with nowhere to wrap costs time by
+// the square of its length (a MiB of NULs froze it for minutes). A longer line is
+// shown in pieces of this length, each a line of its own; help texts never come near.
+constexpr qsizetype longestLine = 1024;
+
+QString withLongLinesBroken(const QString& text) {
+    QString result;
+    result.reserve(text.size() + text.size() / longestLine);
+    qsizetype lineLength = 0;
+    for (const QChar character : text) {
+        if (character == QLatin1Char('\n')) {
+            lineLength = 0;
+        } else if (lineLength == longestLine) {
+            result += QLatin1Char('\n');
+            lineLength = 1;
+        } else {
+            ++lineLength;
+        }
+        result += character;
+    }
+    return result;
+}
+
 } // namespace
 
-HelpWindow::HelpWindow(QWidget& mainWindow, QString workingDirectory, QString installedDirectory)
+HelpWindow::HelpWindow(QWidget& mainWindow, const WorkingDirectory& workingDirectory,
+                       QString installedDirectory)
+    : HelpWindow(mainWindow, nullptr, &workingDirectory, std::move(installedDirectory)) {}
+
+HelpWindow::HelpWindow(QWidget& mainWindow, const QString& workingDirectory,
+                       QString installedDirectory)
+    : HelpWindow(
+          mainWindow,
+          std::make_unique<WorkingDirectory>(fromNativeBytes(QFile::encodeName(workingDirectory))),
+          nullptr, std::move(installedDirectory)) {}
+
+HelpWindow::HelpWindow(QWidget& mainWindow, std::unique_ptr<WorkingDirectory> ownDirectory,
+                       const WorkingDirectory* workingDirectory, QString installedDirectory)
     : SecondaryWindow(mainWindow)
-    , workingDirectory_(std::move(workingDirectory))
+    , ownDirectory_(std::move(ownDirectory))
+    , workingDirectory_(ownDirectory_ ? ownDirectory_.get() : workingDirectory)
     , installedDirectory_(std::move(installedDirectory))
     , txtHelp(new QPlainTextEdit(this))
     , cmdClose(new QPushButton(QStringLiteral("&Close"), this)) {
@@ -44,6 +84,8 @@ HelpWindow::HelpWindow(QWidget& mainWindow, QString workingDirectory, QString in
     connect(cmdClose, &QPushButton::clicked, this, &HelpWindow::cmdClose_Click);
 }
 
+HelpWindow::~HelpWindow() = default;
+
 QString HelpWindow::helpText() const {
     return txtHelp->toPlainText();
 }
@@ -56,35 +98,43 @@ void HelpWindow::prepareToShow() {
 void HelpWindow::Form_Load() {
     // The working directory's own file wins, even when it cannot be read; the
     // installed copy only stands in for a file that is not there at all.
-    QString directory = workingDirectory_;
-    if (!QFileInfo::exists(QDir(directory).filePath(QString(helpFileName))) &&
-        !installedDirectory_.isEmpty() &&
-        QFileInfo::exists(QDir(installedDirectory_).filePath(QString(helpFileName)))) {
-        directory = installedDirectory_;
+    InputFile file;
+    const WorkingDirectory* directory = workingDirectory_;
+    std::error_code error = file.open(*directory, std::filesystem::path(helpFileName.data()));
+    std::unique_ptr<WorkingDirectory> installed;
+    if (error == std::errc::no_such_file_or_directory && !installedDirectory_.isEmpty()) {
+        installed = std::make_unique<WorkingDirectory>(
+            fromNativeBytes(QFile::encodeName(installedDirectory_)));
+        const std::error_code installedError =
+            file.open(*installed, std::filesystem::path(helpFileName.data()));
+        if (installedError != std::errc::no_such_file_or_directory) {
+            directory = installed.get();
+            error = installedError;
+        }
     }
-    const auto showUnreadable = [this, &directory](const QString& reason) {
+    // One byte past the bound tells a longer file from one of exactly that length.
+    std::string content;
+    if (!error) {
+        error = readStart(file, helpFileLimit + 1, content);
+    }
+    file.close();
+    if (error) {
         txtHelp->setPlainText(QStringLiteral("The help file ") % helpFileName %
                               QStringLiteral(" could not be read from ") %
-                              QDir::toNativeSeparators(QDir(directory).absolutePath()) %
-                              QStringLiteral(": ") % reason);
-    };
-    QFile file(QDir(directory).filePath(QString(helpFileName)));
-    // Opening a FIFO waits for a writer and would hang the program; only a regular file
-    // is opened. A directory is left to QFile, which says what it is.
-    const QFileInfo info(file.fileName());
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        showUnreadable(QStringLiteral("Not a regular file"));
+                              toDisplayString(directory->displayPath()) % QStringLiteral(": ") %
+                              QString::fromStdString(errorReason(error)));
         return;
     }
-    QByteArray content;
-    if (file.open(QIODevice::ReadOnly))
-        content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        showUnreadable(file.errorString());
-        return;
+    const bool isCut = content.size() > helpFileLimit;
+    if (isCut) {
+        content.resize(helpFileLimit);
     }
-    txtHelp->setPlainText(
-        textBoxText(std::string_view(content.constData(), static_cast<size_t>(content.size()))));
+    QString text = withLongLinesBroken(readableTextBoxText(content));
+    if (isCut) {
+        text += QStringLiteral("\n\n[The help file ") % helpFileName %
+                QStringLiteral(" is longer than 1 MiB: only its first 1 MiB is shown.]");
+    }
+    txtHelp->setPlainText(text);
     helpFileRead_ = true;
 }
 

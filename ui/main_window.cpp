@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "files/error_reason.h"
 #include "platform/drives.h"
 #include "platform/native_path.h"
 #include "search/search_texts.h"
@@ -55,9 +56,13 @@ Widget* place(Widget* widget, const QString& objectName, const QRect& geometry,
 
 MainMenu::MainMenu(const std::filesystem::path& workingDirectory, std::vector<DriveEntry> drives,
                    MessageBoxes& messageBoxes)
-    : workingDirectory_(workingDirectory)
+    : MainMenu(WorkingDirectory(workingDirectory), std::move(drives), messageBoxes) {}
+
+MainMenu::MainMenu(WorkingDirectory workingDirectory, std::vector<DriveEntry> drives,
+                   MessageBoxes& messageBoxes)
+    : workingDirectory_(workingDirectory.displayPath())
     , messageBoxes_(messageBoxes)
-    , searchFiles_(workingDirectory)
+    , searchFiles_(std::move(workingDirectory))
     , search_(searchFiles_) {
     setObjectName(QStringLiteral("MainMenu"));
     setWindowTitle(texts::mainWindowTitle);
@@ -207,8 +212,7 @@ void MainMenu::Directory_DblClick(const std::filesystem::path& directory) {
     if (const std::error_code error = Directory->setPath(directory)) {
         (void)ask({QMessageBox::Critical, texts::directoryErrorTitle,
                    texts::directoryErrorPrefix + toDisplayString(directory) +
-                       texts::directoryErrorSuffix +
-                       QString::fromLocal8Bit(error.message().c_str()),
+                       texts::directoryErrorSuffix + fromUtf8(errorReason(error)),
                    QMessageBox::Ok, QMessageBox::Ok});
     }
 }
@@ -258,7 +262,7 @@ void MainMenu::mnuExit_Click() {
 
 void MainMenu::mnuHelp_Click() {
     if (!frmHelp) {
-        frmHelp = std::make_unique<HelpWindow>(*this, toDisplayString(workingDirectory_),
+        frmHelp = std::make_unique<HelpWindow>(*this, searchFiles_.heldDirectory(),
                                                installedDataDirectory());
     }
     frmHelp->showOverMainWindow();

@@ -40,6 +40,9 @@ class MainMenu : public QMainWindow, public SearchHost {
 
 public:
     // Starts on workingDirectory, which is also where gauges.txt and Help.ned are.
+    MainMenu(WorkingDirectory workingDirectory, std::vector<DriveEntry> drives,
+             MessageBoxes& messageBoxes);
+    // The directory at that path, held from now on.
     MainMenu(const std::filesystem::path& workingDirectory, std::vector<DriveEntry> drives,
              MessageBoxes& messageBoxes);
     ~MainMenu() override;

@@ -14,6 +14,17 @@ QString textBoxText(std::string_view bytes) {
     return text;
 }
 
+QString readableTextBoxText(std::string_view bytes) {
+    QString text = textBoxText(bytes);
+    for (QChar& character : text) {
+        const char16_t code = character.unicode();
+        if ((code < 0x20 && code != u'\t' && code != u'\n') || (code >= 0x7F && code <= 0x9F)) {
+            character = QChar::ReplacementCharacter;
+        }
+    }
+    return text;
+}
+
 void makeReadOnlyWrappingBox(QPlainTextEdit& box) {
     box.setReadOnly(true);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -13,6 +13,12 @@ namespace vellicor {
 // textBoxText(" a\r\nb,") == u" a\nb,"
 [[nodiscard]] QString textBoxText(std::string_view bytes);
 
+// The same for a text to be read rather than kept byte for byte: every character
+// that is not text (NUL and the other controls but tab and line breaks, and the
+// bytes the code page leaves undefined) shows as U+FFFD, so none is invisible.
+// readableTextBoxText("a\0b\r\n") == u"a\uFFFDb\n"
+[[nodiscard]] QString readableTextBoxText(std::string_view bytes);
+
 // A multi-line box whose text can be selected and copied but not changed, with a
 // vertical scroll bar and lines wrapped at its width (long words broken anywhere).
 void makeReadOnlyWrappingBox(QPlainTextEdit& box);
