@@ -731,8 +731,7 @@ const std::vector<FaultRow>& faultRows() {
                 },
             .expect = {.status = ready,
                        .window = help,
-                       .windowText =
-                           helpUnreadable + QStringLiteral("Is a directory")},
+                       .windowText = helpUnreadable + QStringLiteral("Is a directory")},
         },
         {
             .name = "Help.ned unreadable",
