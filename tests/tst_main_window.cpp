@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,6 +136,8 @@ private Q_SLOTS:
     void disabledWindowIgnoresInput();
     void secondaryWindows_data();
     void secondaryWindows();
+    void focusComesBack_data();
+    void focusComesBack();
 
 private:
     // The window on the fixture: drive A holds the working directory, drive B is
@@ -897,6 +900,56 @@ void TestMainWindow::secondaryWindows() {
                           Qt::LeftButton);
         QVERIFY(!shown->isVisible());
         QVERIFY(window_->isEnabled());
+    }
+}
+
+void TestMainWindow::focusComesBack_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("opening");
+
+    QTest::newRow("help from the file list") << "File"
+                                             << "mnuHelp";
+    QTest::newRow("about from the drive list") << "Drive"
+                                               << "mnuAbout";
+    QTest::newRow("help from the filter") << "cboFileTypes"
+                                          << "mnuHelp";
+    QTest::newRow("about from the exit button") << "cmdExit"
+                                                << "mnuAbout";
+    QTest::newRow("results from the file list, Ctrl+S") << "File"
+                                                        << "Ctrl+S";
+    QTest::newRow("results from the filter, Ctrl+S") << "cboFileTypes"
+                                                     << "Ctrl+S";
+    QTest::newRow("results from the search button") << "cmdSearch"
+                                                    << "click";
+}
+
+// Closing a secondary window gives the keyboard focus back to the control that had it
+// when the window opened, not to the first control of the main window.
+void TestMainWindow::focusComesBack() {
+    QFETCH(QString, control);
+    QFETCH(QString, opening);
+    open();
+    selectFile(QStringLiteral("PANEL.CFG"));
+    auto* focused = child<QWidget>(qPrintable(control));
+
+    // Twice: the window is only hidden in between.
+    for (int time = 0; time < 2; ++time) {
+        focused->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        if (opening == QLatin1String("Ctrl+S")) {
+            QTest::keyClick(focused, Qt::Key_S, Qt::ControlModifier);
+        } else if (opening == QLatin1String("click")) {
+            QTest::mouseClick(focused, Qt::LeftButton);
+        } else {
+            window_->findChild<QAction*>(opening)->trigger();
+        }
+        QDialog* shown = vellicor::test::visibleSecondaryWindow();
+        QVERIFY(shown != nullptr);
+        QTRY_COMPARE(QApplication::activeWindow(), shown);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!shown->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
     }
 }
 

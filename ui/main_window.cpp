@@ -10,6 +10,7 @@
 #include "ui/lists/drive_list.h"
 #include "ui/lists/file_list.h"
 #include "ui/main_window_texts.h"
+#include "ui/native_window.h"
 #include "ui/results_window.h"
 #include "ui/status_line.h"
 
@@ -273,6 +274,12 @@ void MainMenu::mnuAbout_Click() {
         frmAbout = std::make_unique<AboutWindow>(*this);
     }
     frmAbout->showOverMainWindow();
+}
+
+void MainMenu::showEvent(QShowEvent* event) {
+    // Before the window is mapped: the window manager reads the hints then.
+    requestTitleBar(*this, TitleBar::CloseBoxAndMenu);
+    QMainWindow::showEvent(event);
 }
 
 void MainMenu::closeEvent(QCloseEvent* event) {

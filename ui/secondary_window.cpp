@@ -1,5 +1,7 @@
 #include "secondary_window.h"
 
+#include "ui/native_window.h"
+
 #include <QRect>
 #include <QScreen>
 #include <QWindow>
@@ -20,6 +22,8 @@ SecondaryWindow::SecondaryWindow(QWidget& mainWindow, Placement placement)
     , mainWindow_(mainWindow)
     , placement_(placement) {
     setSizeGripEnabled(false);
+    connect(new NativeWindowWatch(*this), &NativeWindowWatch::destroyedFromOutside, this,
+            &SecondaryWindow::nativeWindowDestroyed);
 }
 
 QRect SecondaryWindow::twipsRect(int left, int top, int width, int height) {
@@ -29,6 +33,8 @@ QRect SecondaryWindow::twipsRect(int left, int top, int width, int height) {
 
 void SecondaryWindow::showOverMainWindow() {
     prepareToShow();
+    // Disabling the main window takes the focus from its control.
+    focusAtOpening_ = mainWindow_.window()->focusWidget();
     mainWindow_.setEnabled(false);
     // An owned window stays in front of its owner and has no task bar button of its own.
     if (QWindow* owner = mainWindow_.window()->windowHandle()) {
@@ -39,6 +45,12 @@ void SecondaryWindow::showOverMainWindow() {
     show();
     raise();
     activateWindow();
+}
+
+void SecondaryWindow::showEvent(QShowEvent* event) {
+    // Before the window is mapped: the window manager reads the hints then.
+    requestTitleBar(*this, TitleBar::TitleOnly);
+    QDialog::showEvent(event);
 }
 
 void SecondaryWindow::done(int result) {
@@ -62,7 +74,20 @@ void SecondaryWindow::bringMainWindowToFront() {
     main.show();
     main.raise();
     main.activateWindow();
+    // Given to the control while its window is still inactive, the focus lands there
+    // as the window becomes active.
+    if (focusAtOpening_ && focusAtOpening_->window() == &main) {
+        focusAtOpening_->setFocus(Qt::OtherFocusReason);
+    }
     Q_EMIT closed();
+}
+
+void SecondaryWindow::nativeWindowDestroyed() {
+    if (isVisible()) {
+        cmdClose_Click();
+    }
+    // The widget still holds the dead native window; the next opening creates a new one.
+    destroy();
 }
 
 void SecondaryWindow::placeOnScreen() {

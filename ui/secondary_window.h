@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QRect;
 
 namespace vellicor {
 
 // A secondary window (results, help, about): while it is visible the main window
-// is disabled, and Close is the way back. Escape and the window manager's close
-// request do exactly what Close does, so nothing can hide the window and leave the
-// main window disabled.
+// is disabled, and Close is the way back. Escape, the window manager's close request
+// and another client destroying the native window do exactly what Close does, so
+// nothing can take the window away and leave the main window disabled. Close gives
+// the keyboard focus back to the main window's control that had it at the opening.
 class SecondaryWindow : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SecondaryWindow)
@@ -42,6 +44,8 @@ protected:
     // Runs at every opening, before the main window is disabled.
     virtual void prepareToShow() {}
 
+    void showEvent(QShowEvent* event) override;
+
     // The two halves of Close, for a window that does more in between; the second
     // emits closed().
     void enableMainWindowAndHide();
@@ -51,11 +55,15 @@ protected Q_SLOTS:
     // Enables the main window, hides this window and brings the main window to the front.
     virtual void cmdClose_Click();
 
+private Q_SLOTS:
+    void nativeWindowDestroyed();
+
 private:
     void placeOnScreen();
 
     QWidget& mainWindow_;
     Placement placement_;
+    QPointer<QWidget> focusAtOpening_;
 };
 
 } // namespace vellicor

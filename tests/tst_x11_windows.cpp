@@ -1,0 +1,224 @@
+// What only a real X server shows: the hints the window manager reads from each
+// window, and a secondary window destroyed by another client. Runs under Xvfb.
+#include "platform/drives.h"
+#include "platform/native_path.h"
+#include "support/scripted_message_boxes.h"
+#include "ui/about_window.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
+#include "ui/results_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+#include <xcb/xcb.h>
+
+using vellicor::AboutWindow;
+using vellicor::HelpWindow;
+using vellicor::ResultsWindow;
+using vellicor::SecondaryWindow;
+
+namespace {
+
+xcb_connection_t* qtConnection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// The window's _MOTIF_WM_HINTS as the window manager reads them; empty when unset.
+QList<std::uint32_t> motifHintsOf(const QWidget& window) {
+    xcb_connection_t* connection = qtConnection();
+    constexpr std::string_view name = "_MOTIF_WM_HINTS";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+            nullptr),
+        &std::free);
+    if (!atom) {
+        return {};
+    }
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0,
+                                                static_cast<xcb_window_t>(window.winId()),
+                                                atom->atom, XCB_ATOM_ANY, 0, 5),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32) {
+        return {};
+    }
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return {values, values + count};
+}
+
+// Destroys the window from a client of its own, as xkill or any other program can.
+bool destroyFromOutside(const QWidget& window) {
+    xcb_connection_t* outside = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(outside) != 0) {
+        xcb_disconnect(outside);
+        return false;
+    }
+    const xcb_void_cookie_t destroyed =
+        xcb_destroy_window_checked(outside, static_cast<xcb_window_t>(window.winId()));
+    xcb_generic_error_t* error = xcb_request_check(outside, destroyed);
+    const bool done = error == nullptr;
+    std::free(error);
+    xcb_disconnect(outside);
+    return done;
+}
+
+} // namespace
+
+class TestX11Windows : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void secondaryWindowHints_data();
+    void secondaryWindowHints();
+    void mainWindowHints();
+    void destroyedFromOutside_data();
+    void destroyedFromOutside();
+
+private:
+    std::unique_ptr<SecondaryWindow> create(const QString& name);
+
+    std::unique_ptr<QTemporaryDir> workingDirectory_;
+    std::unique_ptr<QWidget> mainWindow_;
+    QLineEdit* firstControl_ = nullptr;
+    QLineEdit* secondControl_ = nullptr;
+    QLabel* status_ = nullptr;
+};
+
+void TestX11Windows::initTestCase() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        QSKIP("needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+    }
+}
+
+void TestX11Windows::init() {
+    workingDirectory_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(workingDirectory_->isValid());
+    mainWindow_ = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(mainWindow_.get());
+    firstControl_ = new QLineEdit(mainWindow_.get());
+    secondControl_ = new QLineEdit(mainWindow_.get());
+    status_ = new QLabel(QStringLiteral("Finished searching procedure!"), mainWindow_.get());
+    layout->addWidget(firstControl_);
+    layout->addWidget(secondControl_);
+    layout->addWidget(status_);
+    mainWindow_->setGeometry(40, 30, 481, 297);
+    mainWindow_->show();
+    mainWindow_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(mainWindow_.get()));
+}
+
+void TestX11Windows::cleanup() {
+    mainWindow_.reset();
+    workingDirectory_.reset();
+}
+
+std::unique_ptr<SecondaryWindow> TestX11Windows::create(const QString& name) {
+    if (name == QLatin1String("frmResults")) {
+        auto results = std::make_unique<ResultsWindow>(*mainWindow_);
+        connect(results.get(), &ResultsWindow::statusRequested, status_, &QLabel::setText);
+        return results;
+    }
+    if (name == QLatin1String("frmHelp")) {
+        return std::make_unique<HelpWindow>(*mainWindow_, workingDirectory_->path());
+    }
+    return std::make_unique<AboutWindow>(*mainWindow_);
+}
+
+void TestX11Windows::secondaryWindowHints_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("results") << QStringLiteral("frmResults");
+    QTest::newRow("help") << QStringLiteral("frmHelp");
+    QTest::newRow("about") << QStringLiteral("frmAbout");
+}
+
+// Flags: functions and decorations given. Functions: move only (no resize, minimize,
+// maximize or close). Decorations: border and title (no resize handles, system menu,
+// minimize or maximize button).
+void TestX11Windows::secondaryWindowHints() {
+    QFETCH(QString, name);
+
+    const auto window = create(name);
+    // At every opening: the window is only hidden in between.
+    for (int opening = 1; opening <= 2; ++opening) {
+        window->showOverMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(motifHintsOf(*window), (QList<std::uint32_t>{3, 4, 10, 0, 0}));
+        QVERIFY(window->close());
+    }
+}
+
+// Functions: move and close. Decorations: border, title and system menu.
+void TestX11Windows::mainWindowHints() {
+    const std::filesystem::path working =
+        vellicor::fromNativeBytes(QFile::encodeName(workingDirectory_->path()));
+    vellicor::test::ScriptedMessageBoxes boxes;
+    vellicor::MainMenu window(working, {{working, QStringLiteral("A")}}, boxes);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(motifHintsOf(window), (QList<std::uint32_t>{3, 36, 26, 0, 0}));
+}
+
+void TestX11Windows::destroyedFromOutside_data() {
+    secondaryWindowHints_data();
+}
+
+// The window vanishes without any close request: the main window must not be left
+// disabled, its focus goes back where it was, and the window opens again afterwards.
+void TestX11Windows::destroyedFromOutside() {
+    QFETCH(QString, name);
+
+    const auto window = create(name);
+    QSignalSpy closed(window.get(), &SecondaryWindow::closed);
+    for (int opening = 1; opening <= 2; ++opening) {
+        secondControl_->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), secondControl_);
+        status_->setText(QStringLiteral("Finished searching procedure!"));
+        window->showOverMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        QVERIFY(!mainWindow_->isEnabled());
+
+        QVERIFY(destroyFromOutside(*window));
+
+        QTRY_VERIFY2(mainWindow_->isEnabled(), "main window left disabled");
+        QVERIFY(!window->isVisible());
+        QCOMPARE(closed.count(), opening);
+        QTRY_COMPARE(QApplication::activeWindow(), mainWindow_.get());
+        QTRY_COMPARE(QApplication::focusWidget(), secondControl_);
+        QCOMPARE(status_->text(), name == QLatin1String("frmResults")
+                                      ? QStringLiteral("Ready...")
+                                      : QStringLiteral("Finished searching procedure!"));
+    }
+    // And Close still works on the window created anew.
+    window->showOverMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    QVERIFY(mainWindow_->isEnabled());
+}
+
+QTEST_MAIN(TestX11Windows)
+#include "tst_x11_windows.moc"
