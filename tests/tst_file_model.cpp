@@ -94,13 +94,9 @@ void TestFileModel::shows() {
 void TestFileModel::namesAsTheSystemSpellsThem() {
     // Bytes that are not UTF-8 are shown as the rest of the program shows them, and
     // the name given back is the bytes themselves, so the file still opens.
-    const std::vector<fs::path> files{"caf\xe9.cfg",
-                                      "truncated\xc3.cfg",
-                                      "\xff\xfe.cfg",
-                                      "plain.cfg",
-                                      "ends in half a letter\xc3",
-                                      "\xa9"
-                                      "after"};
+    const std::vector<fs::path> files{
+        "caf\xe9.cfg", "truncated\xc3.cfg",         "\xff\xfe.cfg",
+        "plain.cfg",   "ends in half a letter\xc3", std::string("\xa9") + "after"};
     FileModel model(nullptr);
     vellicor::NameList listed;
     for (const fs::path& file : files) {
