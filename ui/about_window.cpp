@@ -1,5 +1,6 @@
 #include "about_window.h"
 
+#include "ui/twips.h"
 #include "ui/vellicor_icon.h"
 
 #include <QApplication>
@@ -26,7 +27,8 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         Q_UNUSED(event)
         QPainter painter(this);
-        QRectF picture(QPointF(), QSizeF(pictureSize, pictureSize));
+        const double side = pictureSize * fontScale();
+        QRectF picture(QPointF(), QSizeF(side, side));
         picture.moveCenter(QRectF(rect()).center());
         renderer_.render(&painter, picture);
     }

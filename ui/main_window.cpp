@@ -13,6 +13,7 @@
 #include "ui/native_window.h"
 #include "ui/results_window.h"
 #include "ui/status_line.h"
+#include "ui/twips.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -28,17 +29,9 @@ namespace vellicor {
 
 namespace {
 
-// The window is laid out in twips, 15 to the pixel at 96 dots per inch; Qt scales
-// pixels on screens of other densities.
-constexpr int twipsPerPixel = 15;
-
 QRect twipsRect(int left, int top, int width, int height) {
-    return {left / twipsPerPixel, top / twipsPerPixel, width / twipsPerPixel,
-            height / twipsPerPixel};
+    return twipsToPixelRect(left, top, width, height);
 }
-
-constexpr int clientWidth = 7215 / twipsPerPixel;
-constexpr int clientHeight = 4455 / twipsPerPixel;
 
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -72,14 +65,16 @@ MainMenu::MainMenu(WorkingDirectory workingDirectory, std::vector<DriveEntry> dr
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    // The places below are measured for the 8-point font the window was drawn with.
+    // The places below are measured for the 8-point font the window was drawn with;
+    // a larger application font scales the font and the places alike.
     QFont designFont = font();
-    designFont.setPointSize(8);
+    designFont.setPointSizeF(8 * fontScale());
     setFont(designFont);
 
     createControls(std::move(drives));
     createMenus();
-    setFixedSize(clientWidth, clientHeight + menuBar()->sizeHint().height());
+    const QRect client = twipsRect(0, 0, 7215, 4455);
+    setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
     startOnWorkingDirectory();
     Form_Load();
 

@@ -1,6 +1,7 @@
 #include "secondary_window.h"
 
 #include "ui/native_window.h"
+#include "ui/twips.h"
 
 #include <QRect>
 #include <QScreen>
@@ -9,12 +10,6 @@
 #include <algorithm>
 
 namespace vellicor {
-
-namespace {
-
-constexpr int twipsPerPixel = 15;
-
-} // namespace
 
 SecondaryWindow::SecondaryWindow(QWidget& mainWindow, Placement placement)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -27,8 +22,7 @@ SecondaryWindow::SecondaryWindow(QWidget& mainWindow, Placement placement)
 }
 
 QRect SecondaryWindow::twipsRect(int left, int top, int width, int height) {
-    return {left / twipsPerPixel, top / twipsPerPixel, width / twipsPerPixel,
-            height / twipsPerPixel};
+    return twipsToPixelRect(left, top, width, height);
 }
 
 void SecondaryWindow::showOverMainWindow() {
