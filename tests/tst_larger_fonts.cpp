@@ -178,7 +178,10 @@ void TestLargerFonts::messageBoxes() {
     // The longest of the boxes: the exit question.
     vellicor::WidgetMessageBoxes real;
     bool looked = false;
-    QTimer::singleShot(0, this, [&] {
+    // A timer the test owns: it looks at the box once the box is open.
+    QTimer looker;
+    looker.setSingleShot(true);
+    connect(&looker, &QTimer::timeout, this, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box != nullptr);
         save(*box, QStringLiteral("exit-question"), pointSize);
@@ -186,6 +189,7 @@ void TestLargerFonts::messageBoxes() {
         looked = true;
         box->button(QMessageBox::No)->click();
     });
+    looker.start(0);
     (void)real.show(main_.get(), {QMessageBox::Question, QStringLiteral("Exit warning"),
                                   QStringLiteral("Are you sure you want to exit from quillfen?"),
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes});
