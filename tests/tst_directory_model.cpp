@@ -1,0 +1,106 @@
+// The directory list's model, put through QAbstractItemModelTester while it goes
+// from one listing to the next; the tester checks each index, parent and row count
+// and every signal the model sends on the way.
+#include "platform/directory_model.h"
+#include "platform/native_path.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+using vellicor::DirectoryModel;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Listing {
+    fs::path directory;
+    std::vector<fs::path> subdirectories;
+};
+
+// The entries' texts, one level per step, the shown directory's children in braces:
+// "/ > home > ann > {A, b}".
+QString outline(const DirectoryModel& model) {
+    QStringList levels;
+    QModelIndex entry = model.index(0, 0, QModelIndex());
+    while (entry.isValid()) {
+        levels << entry.data().toString();
+        if (entry == model.shownIndex()) {
+            QStringList names;
+            for (int row = 0; row < model.rowCount(entry); ++row) {
+                names << model.index(row, 0, entry).data().toString();
+            }
+            levels << u'{' + names.join(QStringLiteral(", ")) + u'}';
+            break;
+        }
+        if (model.rowCount(entry) != 1) {
+            levels << QStringLiteral("(an ancestor with %1 children)").arg(model.rowCount(entry));
+            break;
+        }
+        entry = model.index(0, 0, entry);
+    }
+    return levels.join(QStringLiteral(" > "));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<Listing>)
+
+class TestDirectoryModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void directoryModel_data();
+    void directoryModel();
+};
+
+void TestDirectoryModel::directoryModel_data() {
+    QTest::addColumn<std::vector<Listing>>("listings");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("one listing") << std::vector<Listing>{{"/home/ann", {"b", "A", "c"}}}
+                                 << u"/ > home > ann > {A, b, c}"_qs;
+    QTest::newRow("the root alone") << std::vector<Listing>{{"/", {}}} << u"/ > {}"_qs;
+    QTest::newRow("deeper, then up to the root, then a leaf")
+        << std::vector<Listing>{{"/usr/share/doc", {"x", "y"}},
+                                {"/", {"usr", "home"}},
+                                {"/usr/share/doc/x", {}}}
+        << u"/ > usr > share > doc > x > {}"_qs;
+    QTest::newRow("many subdirectories, then none")
+        << std::vector<Listing>{{"/data", std::vector<fs::path>(500, "same")}, {"/data", {}}}
+        << u"/ > data > {}"_qs;
+}
+
+void TestDirectoryModel::directoryModel() {
+    QFETCH(std::vector<Listing>, listings);
+    QFETCH(QString, shown);
+
+    DirectoryModel model(nullptr);
+    const QAbstractItemModelTester tester(&model,
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.rowCount(QModelIndex()), 0);
+    for (const Listing& listing : listings) {
+        vellicor::NameList subdirectories;
+        for (const fs::path& name : listing.subdirectories) {
+            subdirectories.add(name.native());
+        }
+        model.show(listing.directory, std::move(subdirectories));
+        QVERIFY(!QTest::currentTestFailed());
+        // Every entry answers for its path.
+        const QModelIndex last = model.shownIndex();
+        QCOMPARE(vellicor::fromNativeBytes(last.data(DirectoryModel::pathRole).toByteArray()),
+                 listing.directory);
+        for (int row = 0; row < model.rowCount(last); ++row) {
+            const fs::path path = vellicor::fromNativeBytes(
+                model.index(row, 0, last).data(DirectoryModel::pathRole).toByteArray());
+            QCOMPARE(path.parent_path(), listing.directory);
+        }
+    }
+    QCOMPARE(outline(model), shown);
+}
+
+QTEST_GUILESS_MAIN(TestDirectoryModel)
+#include "tst_directory_model.moc"

@@ -1,0 +1,234 @@
+// Each action that changes the directory shown reads that directory from the disk
+// once: at start-up, on a change of drive, on opening a subdirectory or an ancestor.
+// The reads are counted where the program opens a directory, and the shows where
+// the directory list's model resets.
+#include "platform/drives.h"
+#include "platform/native_path.h"
+#include "support/fixture_files.h"
+#include "support/scripted_message_boxes.h"
+#include "ui/lists/directory_list.h"
+#include "ui/main_window.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <cstdarg>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Directories opened for reading, by path, while counting is on. Qt's own threads
+// may open directories too, hence the lock.
+std::map<std::string, int>& directoryReads() {
+    static std::map<std::string, int> reads;
+    return reads;
+}
+std::mutex readsLock;
+std::atomic<bool> counting = false;
+
+void countRead(const char* name) {
+    if (counting && name != nullptr) {
+        const std::lock_guard lock(readsLock);
+        ++directoryReads()[fs::path(name).lexically_normal().string()];
+    }
+}
+
+std::map<std::string, int> countedReads() {
+    const std::lock_guard lock(readsLock);
+    return directoryReads();
+}
+
+void startCounting() {
+    const std::lock_guard lock(readsLock);
+    directoryReads().clear();
+    counting = true;
+}
+
+template <typename Function> Function real(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+// These stand in for the C library's calls for the whole process, count the
+// directories opened and hand each call on. std::filesystem opens a directory with
+// openat(..., O_DIRECTORY) and fdopendir(), or with opendir().
+// The C library declares it with reserved names for its parameters.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int openat(int directory, const char* name, int flags, ...) {
+    static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if ((flags & O_DIRECTORY) != 0) {
+        countRead(name);
+    }
+    return next(directory, name, flags, mode);
+}
+
+extern "C" DIR* opendir(const char* name) {
+    static const auto next = real<DIR* (*)(const char*)>("opendir");
+    countRead(name);
+    return next(name);
+}
+
+namespace {
+
+template <typename Widget> Widget& child(const QWidget& parent, const char* name) {
+    auto* widget = parent.findChild<Widget*>(QLatin1String(name));
+    if (widget == nullptr) {
+        qFatal("no %s in %s", name, qPrintable(parent.objectName()));
+    }
+    return *widget;
+}
+
+// The reads as "a/work: 1, b: 1", so that a failure shows them.
+QString text(const std::map<std::string, int>& reads) {
+    QStringList entries;
+    for (const auto& [path, count] : reads) {
+        entries << QString::fromStdString(path) + QStringLiteral(": ") + QString::number(count);
+    }
+    return entries.join(QStringLiteral(", "));
+}
+
+// The reads of directories below base, by their path relative to it.
+std::map<std::string, int> readsBelow(const fs::path& base) {
+    std::map<std::string, int> below;
+    for (const auto& [path, count] : countedReads()) {
+        const fs::path relative = fs::path(path).lexically_relative(base);
+        if (!relative.empty() && *relative.begin() != "..") {
+            below[relative.string()] = count;
+        }
+    }
+    return below;
+}
+
+} // namespace
+
+using Reads = std::map<std::string, int>;
+Q_DECLARE_METATYPE(Reads)
+
+class TestOneListingPerAction : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startUp();
+    void action_data();
+    void action();
+
+private:
+    std::unique_ptr<QTemporaryDir> fixture_;
+    fs::path base_;
+    vellicor::test::ScriptedMessageBoxes boxes_;
+    std::unique_ptr<vellicor::MainMenu> window_;
+};
+
+void TestOneListingPerAction::init() {
+    fixture_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(fixture_->isValid());
+    base_ =
+        vellicor::normalizedPath(vellicor::fromNativeBytes(QFile::encodeName(fixture_->path())));
+    fs::create_directories(base_ / "a" / "work" / "sub" / "deeper");
+    fs::create_directories(base_ / "b" / "other");
+    QVERIFY(vellicor::test::writeFile(base_ / "a" / "work" / "panel.cfg", "gauge00=a,\r\n"));
+    QVERIFY(
+        vellicor::test::writeFile(base_ / "a" / "work" / "sub" / "panel.cfg", "gauge00=b,\r\n"));
+    QVERIFY(vellicor::test::writeFile(base_ / "b" / "panel.cfg", "gauge00=c,\r\n"));
+    boxes_.clear();
+    startCounting();
+    window_ = std::make_unique<vellicor::MainMenu>(
+        base_ / "a" / "work",
+        std::vector<vellicor::DriveEntry>{{base_ / "a", QStringLiteral("A")},
+                                          {base_ / "b", QStringLiteral("B")}},
+        boxes_);
+    counting = false;
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestOneListingPerAction::cleanup() {
+    counting = false;
+    window_.reset();
+    fixture_.reset();
+}
+
+void TestOneListingPerAction::startUp() {
+    QCOMPARE(text(readsBelow(base_)), QStringLiteral("a/work: 1"));
+    QCOMPARE(child<QLineEdit>(*window_, "txtDirName").text(),
+             vellicor::toDisplayString(base_ / "a" / "work"));
+    QVERIFY(boxes_.asked.empty());
+}
+
+void TestOneListingPerAction::action_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<Reads>("reads");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("subdirectory") << "open sub" << Reads{{"a/work/sub", 1}} << "a/work/sub";
+    QTest::newRow("ancestor") << "open a" << Reads{{"a", 1}} << "a";
+    QTest::newRow("other drive") << "drive B" << Reads{{"b", 1}} << "b";
+    QTest::newRow("drive back to its current directory")
+        << "drive B, drive A" << Reads{{"b", 1}, {"a/work", 1}} << "a/work";
+}
+
+void TestOneListingPerAction::action() {
+    QFETCH(QString, action);
+    QFETCH(Reads, reads);
+    QFETCH(QString, shown);
+
+    auto& list = child<vellicor::DirectoryList>(*window_, "Directory");
+    QAbstractItemModel& model = *list.model();
+    const QAbstractItemModelTester tester(&model,
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy shows(&model, &QAbstractItemModel::modelReset);
+    startCounting();
+
+    int actions = 0;
+    for (const QString& step : action.split(QStringLiteral(", "))) {
+        ++actions;
+        if (step.startsWith(QLatin1String("open "))) {
+            const QModelIndexList entries =
+                model.match(model.index(0, 0), Qt::DisplayRole, step.mid(5), 1,
+                            Qt::MatchExactly | Qt::MatchRecursive);
+            QCOMPARE(entries.size(), 1);
+            list.scrollTo(entries.first());
+            QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
+                               list.visualRect(entries.first()).center());
+        } else {
+            auto& drive = child<QComboBox>(*window_, "Drive");
+            drive.setFocus();
+            QTest::keyClick(&drive, step.endsWith(QLatin1Char('B')) ? Qt::Key_Down : Qt::Key_Up);
+        }
+    }
+    counting = false;
+
+    QCOMPARE(text(readsBelow(base_)), text(reads));
+    QCOMPARE(shows.count(), actions);
+    QCOMPARE(child<QLineEdit>(*window_, "txtDirName").text(),
+             vellicor::toDisplayString(base_ / shown.toStdString()));
+    QVERIFY(boxes_.asked.empty());
+}
+
+QTEST_MAIN(TestOneListingPerAction)
+#include "tst_one_listing_per_action.moc"
