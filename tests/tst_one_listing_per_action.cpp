@@ -73,10 +73,13 @@ extern "C" int openat(int directory, const char* name, int flags, ...) {
     static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
     mode_t mode = 0;
     if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        // The analyzer loses track of va_start here.
+        // NOLINTBEGIN(clang-analyzer-valist.Uninitialized)
         va_list arguments;
         va_start(arguments, flags);
         mode = va_arg(arguments, mode_t);
         va_end(arguments);
+        // NOLINTEND(clang-analyzer-valist.Uninitialized)
     }
     if ((flags & O_DIRECTORY) != 0) {
         countRead(name);
