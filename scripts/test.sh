@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh scripts/packages.txt scripts/check-packages.txt
+# Everything at once, so that sudo asks for a password at most once and a missing
+# package shows before the first build. A check may install its own list too.
+scripts/install-deps.sh scripts/packages.txt scripts/check-packages.txt scripts/windows-packages.txt
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 ctest --preset dev
