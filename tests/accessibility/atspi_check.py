@@ -146,6 +146,14 @@ def wait_for(app, title):
     return None
 
 
+def wait_gone(app, title):
+    for _ in range(100):
+        if frame(app, title) is None:
+            return
+        pause(0.1)
+    fail(f"the window {title!r} did not close")
+
+
 def focus_window(title):
     ids = subprocess.run(
         ["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{title}$"],
@@ -216,7 +224,11 @@ def run(program):
                 [(pyatspi.ROLE_TEXT, "Gauges found"), (pyatspi.ROLE_PUSH_BUTTON, "Close")],
             )
             key("Return")
-            pause(1)
+            wait_gone(app, "Search Results")
+            for _ in range(100):
+                if "Ready..." in announced:
+                    break
+                pause(0.1)
         for stage in ("Searching file...", "Finished searching procedure!", "Ready..."):
             if stage not in announced:
                 fail(f"the status line did not announce {stage!r} (announced: {announced})")
@@ -231,7 +243,7 @@ def run(program):
                 [(pyatspi.ROLE_TEXT, "Help text"), (pyatspi.ROLE_PUSH_BUTTON, "Close")],
             )
             key("Escape")
-            pause(1)
+            wait_gone(app, "Help")
 
         focus_window("Vellicor")
         key("alt+h", "a")
@@ -243,7 +255,7 @@ def run(program):
                 [(pyatspi.ROLE_TEXT, "About text"), (pyatspi.ROLE_PUSH_BUTTON, "Close")],
             )
             key("Escape")
-            pause(1)
+            wait_gone(app, "Quillfen")
     finally:
         process.kill()
         process.wait()
