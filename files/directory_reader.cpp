@@ -1,6 +1,8 @@
 #include "directory_reader.h"
 
 #ifdef _WIN32
+#include "files/windows_files.h"
+
 #include <windows.h>
 #else
 #include <cerrno>
@@ -15,36 +17,70 @@ namespace vellicor {
 
 namespace {
 
-bool isHidden(const std::filesystem::path& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE handle)
+        : handle_(handle) {}
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    ~FindHandle() {
+        if (isValid()) {
+            FindClose(handle_);
+        }
+    }
+    [[nodiscard]] bool isValid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    [[nodiscard]] HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+// The rule of the header: a dot name, or the hidden or system attribute.
+bool isHidden(const WIN32_FIND_DATAW& entry) {
+    return entry.cFileName[0] == L'.' ||
+           (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
 }
 
 } // namespace
 
 std::error_code readDirectory(const std::filesystem::path& directory, DirectoryContents& contents) {
     contents = {};
-    std::error_code error;
-    std::filesystem::directory_iterator entry(directory, error);
+    // The listing brings each entry's attributes, so hiding costs no call per entry.
+    const std::wstring pattern = windows::extendedPath(directory / L"*");
+    WIN32_FIND_DATAW entry{};
+    const FindHandle handle(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
+                                             FindExSearchNameMatch, nullptr,
+                                             FIND_FIRST_EX_LARGE_FETCH));
+    if (!handle.isValid()) {
+        const DWORD code = GetLastError();
+        // The root of an empty drive has no entry at all, not even "." and "..".
+        return code == ERROR_FILE_NOT_FOUND ? std::error_code() : windows::win32Error(code);
+    }
     DirectoryContents found;
-    while (!error && entry != std::filesystem::directory_iterator()) {
-        if (!isHidden(entry->path())) {
-            // The entry's type comes with the listing; only a link costs a lookup,
-            // which follows it. A broken link fails and is left out.
-            std::error_code typeError;
-            if (entry->is_regular_file(typeError)) {
-                found.files.add(entry->path().filename().native());
-            } else if (!typeError && entry->is_directory(typeError)) {
-                found.directories.add(entry->path().filename().native());
-            }
+    do {
+        if (isHidden(entry)) {
+            continue;
         }
-        entry.increment(error);
+        const std::wstring_view name = entry.cFileName;
+        bool isDirectory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            // A link counts as what it points to; a broken one is left out.
+            std::error_code typeError;
+            const std::filesystem::file_status target = std::filesystem::status(
+                std::filesystem::path(windows::extendedPath(directory / name)), typeError);
+            if (typeError || !(std::filesystem::is_regular_file(target) ||
+                               std::filesystem::is_directory(target))) {
+                continue;
+            }
+            isDirectory = std::filesystem::is_directory(target);
+        }
+        (isDirectory ? found.directories : found.files).add(name);
+    } while (FindNextFileW(handle.get(), &entry));
+    if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) {
+        return windows::win32Error(code);
     }
-    if (!error) {
-        contents = std::move(found);
-    }
-    return error;
+    contents = std::move(found);
+    return {};
 }
 
 #else

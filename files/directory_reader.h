@@ -8,10 +8,11 @@
 namespace vellicor {
 
 // What a directory holds that the lists show, as bare names in the system's own
-// encoding, in no particular order. Hidden entries (dot files; on Windows hidden or
-// system files) are left out, and so is anything that is neither a directory nor a
-// regular file: FIFOs, sockets, devices, broken links. Links count as what they
-// point to.
+// encoding, in no particular order. Hidden entries are left out, by one rule on every
+// system: a name that starts with a dot, and on Windows also an entry with the hidden
+// or the system attribute (Windows' own hidden files, such as desktop.ini). So is
+// anything that is neither a directory nor a regular file: FIFOs, sockets, devices,
+// broken links. Links count as what they point to.
 struct DirectoryContents {
     NameList files;
     NameList directories;

@@ -1,11 +1,8 @@
 #include "drives.h"
 
 #ifdef _WIN32
+#include "files/drive_letters.h"
 #include "platform/native_path.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QStorageInfo>
 #else
 #include "platform/mount_drives.h"
 #endif
@@ -15,9 +12,11 @@ namespace vellicor {
 #ifdef _WIN32
 namespace {
 
-QString driveLabel(const QString& path, const QString& volumeLabel) {
-    const QString shown = QDir::toNativeSeparators(path);
-    return volumeLabel.isEmpty() ? shown : shown + QStringLiteral(" [") + volumeLabel + u']';
+QString driveLabel(const std::filesystem::path& root, const std::string& volumeLabel) {
+    const QString shown = toDisplayString(root);
+    return volumeLabel.empty()
+               ? shown
+               : shown + QStringLiteral(" [") + QString::fromStdString(volumeLabel) + u']';
 }
 
 } // namespace
@@ -27,10 +26,8 @@ std::vector<DriveEntry> systemDrives(const std::filesystem::path& workingDirecto
 #ifdef _WIN32
     (void)workingDirectory;
     std::vector<DriveEntry> drives;
-    for (const QFileInfo& drive : QDir::drives()) {
-        const QString path = drive.absoluteFilePath();
-        drives.push_back(
-            {fromNativeBytes(path.toUtf8()), driveLabel(path, QStorageInfo(path).name())});
+    for (const DriveLetter& drive : driveLetters()) {
+        drives.push_back({drive.root, driveLabel(drive.root, drive.label)});
     }
     return drives;
 #else

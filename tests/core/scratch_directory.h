@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/name_list.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -46,6 +48,16 @@ inline std::vector<std::string> entries(const std::filesystem::path& directory) 
          entry.increment(error)) {
         const std::u8string name = entry->path().filename().u8string();
         names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A listing's names, sorted, as paths.
+inline std::vector<std::filesystem::path> namesOf(const NameList& list) {
+    std::vector<std::filesystem::path> names;
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        names.emplace_back(list[index]);
     }
     std::sort(names.begin(), names.end());
     return names;
