@@ -192,7 +192,8 @@ std::vector<VolumeLabel> readVolumeLabels(const std::filesystem::path& directory
         label.label = decodeLabel(name);
         label.device =
             (directory / std::string_view(target.data(), static_cast<std::size_t>(length)))
-                .lexically_normal();
+                .lexically_normal()
+                .string();
         struct stat device {};
         if (::fstatat(handle, entry->d_name, &device, 0) == 0 && S_ISBLK(device.st_mode)) {
             label.hasDeviceNumber = true;

@@ -32,7 +32,7 @@ struct MountTableEntry {
 // the label, pointing at the block device.
 struct VolumeLabel {
     std::string label;            // decoded: "My Disk", not "My\x20Disk"
-    std::filesystem::path device; // where the link leads, made absolute: "/dev/sdb1"
+    std::string device;           // where the link leads, made absolute: "/dev/sdb1"
     bool hasDeviceNumber = false; // when the device node was found
     unsigned major = 0;
     unsigned minor = 0;

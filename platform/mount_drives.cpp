@@ -40,7 +40,7 @@ QString labelOf(const MountTableEntry& entry, const std::vector<VolumeLabel>& la
     for (const VolumeLabel& label : labels) {
         const bool isSameNumber =
             label.hasDeviceNumber && label.major == entry.major && label.minor == entry.minor;
-        if (isSameNumber || label.device.native() == entry.source) {
+        if (isSameNumber || label.device == entry.source) {
             return QString::fromUtf8(label.label.data(),
                                      static_cast<qsizetype>(label.label.size()));
         }

@@ -190,7 +190,7 @@ TEST(MountTable, volumeLabelsFromTheirLinks) {
               [](const VolumeLabel& a, const VolumeLabel& b) { return a.label < b.label; });
     ASSERT_EQ(labels.size(), 2U);
     EXPECT_EQ(labels[0].label, "My Disk");
-    EXPECT_EQ(labels[0].device, dir / "sdb1");
+    EXPECT_EQ(labels[0].device, (dir / "sdb1").string());
     EXPECT_FALSE(labels[0].hasDeviceNumber);
     // A character device is no volume's.
     EXPECT_EQ(labels[1].label, "NULL");
