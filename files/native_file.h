@@ -35,7 +35,6 @@ public:
     // Reads until size bytes are in buffer or the file ends; returns the count.
     [[nodiscard]] std::size_t read(char* buffer, std::size_t size, std::error_code& error);
     void close();
-    [[nodiscard]] bool isOpen() const { return handle_ >= 0; }
 
 private:
     [[nodiscard]] std::error_code checkOpened(int handle);
@@ -64,7 +63,6 @@ public:
     [[nodiscard]] std::error_code commit();
     // Closes and removes the fresh file; the target stays as it was.
     void discard();
-    [[nodiscard]] bool isOpen() const { return handle_ >= 0; }
 
 private:
     friend std::error_code replaceFile(const WorkingDirectory& directory,

@@ -28,7 +28,6 @@ public:
     // The files of one listing, in any order; shows those that match the pattern.
     void setFiles(NameList files);
     void setPattern(const QString& pattern);
-    [[nodiscard]] const QString& pattern() const { return pattern_; }
 
     // The row's name in the system's own encoding; empty past the end.
     [[nodiscard]] std::filesystem::path name(int row) const;

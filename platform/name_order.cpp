@@ -30,7 +30,7 @@ public:
         std::size_t index;
     };
 
-    template <typename Name> explicit SortKeys(const std::vector<Name>& names) {
+    explicit SortKeys(const std::vector<QStringView>& names) {
         std::size_t units = 0;
         for (const auto& name : names) {
             units += static_cast<std::size_t>(name.size());
@@ -40,8 +40,8 @@ public:
         keys_.reserve(names.size());
         char* out = bytes_.data();
         for (std::size_t index = 0; index < names.size(); ++index) {
-            const std::size_t offset = static_cast<std::size_t>(out - bytes_.data());
-            out = add(QStringView(names[index]), out);
+            const auto offset = static_cast<std::size_t>(out - bytes_.data());
+            out = add(names[index], out);
             const std::size_t size = static_cast<std::size_t>(out - bytes_.data()) - offset;
             keys_.push_back({headOf(offset, size), offset, size, index});
         }
@@ -130,7 +130,9 @@ private:
     std::vector<Key> keys_;
 };
 
-template <typename Name> std::vector<std::size_t> orderOf(const std::vector<Name>& names) {
+} // namespace
+
+std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& names) {
     SortKeys sortKeys(names);
     std::vector<SortKeys::Key>& keys = sortKeys.keys();
     std::sort(keys.begin(), keys.end(),
@@ -144,16 +146,6 @@ template <typename Name> std::vector<std::size_t> orderOf(const std::vector<Name
         order.push_back(key.index);
     }
     return order;
-}
-
-} // namespace
-
-std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QString>& names) {
-    return orderOf(names);
-}
-
-std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& names) {
-    return orderOf(names);
 }
 
 } // namespace vellicor

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <QStringView>
 
 #include <cstddef>
@@ -12,7 +11,6 @@ namespace vellicor {
 // names equal but for case by their code units. Returns the indexes of names in that
 // order. Each name is folded once, not at every comparison.
 //   caseInsensitiveOrder({"b", "a", "A"}) == {2, 1, 0}
-[[nodiscard]] std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QString>& names);
 [[nodiscard]] std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& names);
 
 } // namespace vellicor

@@ -35,8 +35,6 @@ Q_SIGNALS:
     void closed();
 
 protected:
-    [[nodiscard]] QWidget& mainWindow() const { return mainWindow_; }
-
     // Converts a place given in twips (15 to the pixel at 96 dots per inch) to pixels.
     // twipsRect(240, 0, 4095, 3015) == QRect(16, 0, 273, 201)
     [[nodiscard]] static QRect twipsRect(int left, int top, int width, int height);

@@ -25,10 +25,6 @@ void FileList::setPattern(const QString& pattern) {
     model_->setPattern(pattern);
 }
 
-const QString& FileList::pattern() const {
-    return model_->pattern();
-}
-
 std::filesystem::path FileList::selectedName() const {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? std::filesystem::path() : model_->name(selected.first().row());

@@ -25,7 +25,6 @@ public:
     void setDirectory(const std::filesystem::path& directory, const NameList& files);
     [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
     void setPattern(const QString& pattern);
-    [[nodiscard]] const QString& pattern() const;
 
     // The selected entry's name in the system's own encoding; empty when none is.
     [[nodiscard]] std::filesystem::path selectedName() const;
