@@ -40,9 +40,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -85,6 +88,19 @@ constexpr std::string_view panelResult = " abc, de f,";
 constexpr std::string_view previousResult = " from an earlier search,";
 constexpr std::string_view helpContent = "How to use Vellicor\r\n";
 
+// A file's bytes, or for a file too large to hold twice (a sparse Help.ned of a GB)
+// its size and time of last change, which any write moves.
+std::string contentOf(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_size > (off_t{16} << 20)) {
+        return "(" + std::to_string(info.st_size) + " bytes, changed " +
+               std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) +
+               ")";
+    }
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // Everything below a directory, file contents included; "absent" when it is gone.
 std::map<std::string, std::string> snapshot(const fs::path& directory) {
     std::map<std::string, std::string> entries;
@@ -94,14 +110,14 @@ std::map<std::string, std::string> snapshot(const fs::path& directory) {
         return entries;
     }
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory)) {
-        const std::string name = fs::relative(entry.path(), directory).string();
+        // Lexically: a symbolic link keeps its own name.
+        const std::string name = entry.path().lexically_relative(directory).string();
         if (entry.is_directory()) {
             entries[name] = "(directory)";
         } else if (entry.is_fifo()) {
             entries[name] = "(fifo)";
         } else {
-            std::ifstream in(entry.path(), std::ios::binary);
-            entries[name] = std::string(std::istreambuf_iterator<char>(in), {});
+            entries[name] = contentOf(entry.path());
         }
     }
     return entries;
@@ -303,6 +319,9 @@ public:
         boxes_.status = nullptr;
         window.reset();
         tinyFileSystem.reset();
+        for (const fs::path& mountPoint : mounted) {
+            ::umount2(mountPoint.c_str(), MNT_DETACH);
+        }
     }
 
     // The files every row starts from, written after its prepare; a row that makes
@@ -333,6 +352,8 @@ public:
     std::vector<vellicor::DriveEntry> drives{{"/", QStringLiteral("/")}};
     Action action = Action::Search;
     std::unique_ptr<TinyFileSystem> tinyFileSystem;
+    // File systems the row mounted, detached when the row ends.
+    std::vector<fs::path> mounted;
     QString diskFullReason;
     QString skipReason;
     bool blockedOnFifo = false;
@@ -490,6 +511,164 @@ struct FaultRow {
     void (*inject)(FaultScene&) = nullptr;
     void (*act)(FaultScene&) = nullptr;
     Expected expect{};
+    // The row's own checks of what it set up, after the common ones.
+    void (*check)(FaultScene&) = nullptr;
+};
+
+// Where a row keeps what lies outside the working directory: a link's target, a
+// second hard link.
+fs::path elsewhere(const FaultScene& s) {
+    return s.work.parent_path() / "elsewhere";
+}
+
+struct stat statOf(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        info.st_mode = 0;
+    }
+    return info;
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// The names a directory holds, hidden ones included: a temporary would show here.
+QStringList namesIn(const fs::path& directory) {
+    QStringList names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        names.append(vellicor::toDisplayString(entry.path().filename()));
+    }
+    names.sort();
+    return names;
+}
+
+QByteArray bytesOf(const fs::path& path) {
+    const std::string bytes = vellicor::test::readFile(path);
+    return {bytes.data(), static_cast<qsizetype>(bytes.size())};
+}
+
+// Makes the French locale in charmap for the row, in a directory of its own, so that
+// nothing is installed on the system; sets skipReason where it cannot be made.
+void makeFrenchLocale(FaultScene& s, const char* charmap) {
+    const fs::path locales = s.work.parent_path() / "locales";
+    fs::create_directory(locales);
+    const std::string command = std::string("localedef -i fr_FR -f ") + charmap + " " +
+                                (locales / (std::string("fr_FR.") + charmap)).string() +
+                                " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        s.skipReason = QStringLiteral("The locale fr_FR.%1 cannot be generated here (localedef "
+                                      "and the locales data of Debian's locales package are "
+                                      "needed).")
+                           .arg(QLatin1String(charmap));
+    }
+}
+
+// While alive, the process runs in the French locale made by makeFrenchLocale.
+class FrenchLocale {
+public:
+    FrenchLocale(const FaultScene& s, const char* charmap) {
+        if (const char* language = std::getenv("LANGUAGE")) {
+            language_ = language;
+            ::unsetenv("LANGUAGE");
+        }
+        ::setenv("LOCPATH", (s.work.parent_path() / "locales").c_str(), 1);
+        active_ = std::setlocale(LC_ALL, (std::string("fr_FR.") + charmap).c_str()) != nullptr;
+    }
+    FrenchLocale(const FrenchLocale&) = delete;
+    FrenchLocale& operator=(const FrenchLocale&) = delete;
+    ~FrenchLocale() {
+        ::unsetenv("LOCPATH");
+        if (language_) {
+            ::setenv("LANGUAGE", language_->c_str(), 1);
+        }
+        std::setlocale(LC_ALL, "");
+    }
+    [[nodiscard]] bool isActive() const { return active_; }
+
+private:
+    std::optional<std::string> language_;
+    bool active_ = false;
+};
+
+// The working directory on a file system of its own, made read-only once the start
+// files are in it.
+void mountWorkingDirectory(FaultScene& s) {
+    if (::mount("vellicor-test", s.work.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "size=64k,mode=0755") != 0) {
+        s.skipReason = QStringLiteral("No file system can be mounted here (root is needed).");
+        return;
+    }
+    s.mounted.push_back(s.work);
+}
+
+void remountWorkingDirectoryReadOnly(FaultScene& s) {
+    if (s.mounted.empty()) {
+        return;
+    }
+    QVERIFY(::mount("vellicor-test", s.work.c_str(), "tmpfs",
+                    MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0);
+}
+
+// The help text a file of that many bytes shows when its content beyond a first
+// line "Start\r\n" reads as U+FFFD each: the first MiB, in lines of at most 1,024
+// characters, then the line that says it is cut.
+QString cutHelpText(qsizetype fileSize) {
+    constexpr qsizetype shownBytes = 1 << 20;
+    QString text = QStringLiteral("Start\n");
+    const qsizetype replaced = std::min(fileSize, shownBytes) - 7;
+    for (qsizetype done = 0; done < replaced; done += 1024) {
+        if (done > 0) {
+            text += QLatin1Char('\n');
+        }
+        text += QString(std::min<qsizetype>(1024, replaced - done), QChar::ReplacementCharacter);
+    }
+    if (fileSize > shownBytes) {
+        text += QStringLiteral("\n\n[The help file Help.ned is longer than 1 MiB: only its first "
+                               "1 MiB is shown.]");
+    }
+    return text;
+}
+
+// Opens the writing end of the tracing buffer's marker when the program has not come
+// back within ten seconds, so that a program blocked reading trace_pipe fails its row
+// instead of hanging the whole test.
+class TraceWatchdog {
+public:
+    explicit TraceWatchdog(fs::path marker)
+        : thread_([this, marker = std::move(marker)] { watch(marker); }) {}
+    TraceWatchdog(const TraceWatchdog&) = delete;
+    TraceWatchdog& operator=(const TraceWatchdog&) = delete;
+    ~TraceWatchdog() { finish(); }
+
+    bool finish() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        returned_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return blocked_;
+    }
+
+private:
+    void watch(const fs::path& marker) {
+        std::unique_lock lock(mutex_);
+        while (!returned_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) {
+            blocked_ = true;
+            std::ofstream(marker) << "gauge00=unblocked,\n";
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    bool done_ = false;
+    bool blocked_ = false;
+    std::thread thread_;
 };
 
 QByteArray record(std::string_view text) {
@@ -788,6 +967,329 @@ const std::vector<FaultRow>& faultRows() {
                            "opened: No such file or directory")},
                        .status = ready},
         },
+
+        {
+            .name = "gauges.txt a symbolic link: the target replaced, the link kept",
+            .prepare =
+                [](FaultScene& s) {
+                    fs::create_directory(elsewhere(s));
+                    QVERIFY(writeFile(elsewhere(s) / "results.bin",
+                                      vellicor::resultsRecord(previousResult)));
+                    fs::create_symlink("../elsewhere/results.bin", s.work / "gauges.txt");
+                    s.startFiles.results.reset();
+                },
+            .expect = {.status = finished,
+                       .window = results,
+                       .windowText = QString::fromUtf8(panelResult),
+                       .record = record(panelResult)},
+            .check =
+                [](FaultScene& s) {
+                    QVERIFY(fs::is_symlink(s.work / "gauges.txt"));
+                    QCOMPARE(fs::read_symlink(s.work / "gauges.txt"),
+                             fs::path("../elsewhere/results.bin"));
+                    QCOMPARE(bytesOf(elsewhere(s) / "results.bin"), record(panelResult));
+                    QCOMPARE(namesIn(elsewhere(s)), QStringList{QStringLiteral("results.bin")});
+                },
+        },
+        {
+            .name = "gauges.txt a dangling symbolic link: the target created",
+            .prepare =
+                [](FaultScene& s) {
+                    fs::create_directory(elsewhere(s));
+                    fs::create_symlink(elsewhere(s) / "new.bin", s.work / "gauges.txt");
+                    s.startFiles.results.reset();
+                },
+            .expect = {.status = finished,
+                       .window = results,
+                       .windowText = QString::fromUtf8(panelResult),
+                       .record = record(panelResult)},
+            .check =
+                [](FaultScene& s) {
+                    QVERIFY(fs::is_symlink(s.work / "gauges.txt"));
+                    QCOMPARE(bytesOf(elsewhere(s) / "new.bin"), record(panelResult));
+                    QCOMPARE(statOf(elsewhere(s) / "new.bin").st_mode & 07777,
+                             0666 & ~currentUmask());
+                    QCOMPARE(namesIn(elsewhere(s)), QStringList{QStringLiteral("new.bin")});
+                },
+        },
+        {
+            .name = "gauges.txt of mode 0600 keeps it",
+            .inject =
+                [](FaultScene& s) { fs::permissions(s.work / "gauges.txt", fs::perms(0600)); },
+            .expect = {.status = finished,
+                       .window = results,
+                       .windowText = QString::fromUtf8(panelResult),
+                       .record = record(panelResult)},
+            .check =
+                [](FaultScene& s) {
+                    QCOMPARE(statOf(s.work / "gauges.txt").st_mode & 07777, mode_t{0600});
+                },
+        },
+        {
+            .name = "gauges.txt of mode 0640 keeps it and its group",
+            .inject =
+                [](FaultScene& s) {
+                    const fs::path file = s.work / "gauges.txt";
+                    fs::permissions(file, fs::perms(0640));
+                    // A group other than the user's own that the user may still set.
+                    std::vector<gid_t> groups(static_cast<std::size_t>(::getgroups(0, nullptr)));
+                    groups.resize(static_cast<std::size_t>(
+                        ::getgroups(static_cast<int>(groups.size()), groups.data())));
+                    gid_t other = getegid();
+                    if (geteuid() == 0) {
+                        other = 100;
+                    }
+                    for (const gid_t group : groups) {
+                        if (group != getegid()) {
+                            other = group;
+                        }
+                    }
+                    if (other == getegid() ||
+                        ::chown(file.c_str(), static_cast<uid_t>(-1), other) != 0) {
+                        s.skipReason = QStringLiteral(
+                            "This user belongs to no second group to give gauges.txt.");
+                    }
+                },
+            .expect = {.status = finished,
+                       .window = results,
+                       .windowText = QString::fromUtf8(panelResult),
+                       .record = record(panelResult)},
+            .check =
+                [](FaultScene& s) {
+                    const struct stat info = statOf(s.work / "gauges.txt");
+                    QCOMPARE(info.st_mode & 07777, mode_t{0640});
+                    QVERIFY(info.st_gid != getegid());
+                },
+        },
+        {
+            .name = "a new gauges.txt gets 0666 less the umask",
+            .prepare = [](FaultScene& s) { s.startFiles.results.reset(); },
+            .act =
+                [](FaultScene& s) {
+                    const mode_t previous = ::umask(027);
+                    s.perform();
+                    ::umask(previous);
+                },
+            .expect = {.status = finished,
+                       .window = results,
+                       .windowText = QString::fromUtf8(panelResult),
+                       .record = record(panelResult)},
+            .check =
+                [](FaultScene& s) {
+                    QCOMPARE(statOf(s.work / "gauges.txt").st_mode & 07777, mode_t{0640});
+                },
+        },
+        {
+            .name = "gauges.txt without write permission is refused and kept",
+            .inject =
+                [](FaultScene& s) {
+                    // The directory would allow a rename; only the file's mode refuses.
+                    fs::permissions(s.work, fs::perms(0777));
+                    fs::permissions(s.work / "gauges.txt", fs::perms(0444));
+                    const WithoutFileRights withoutRights;
+                    const int handle = ::open((s.work / "gauges.txt").c_str(), O_WRONLY);
+                    if (handle >= 0) {
+                        ::close(handle);
+                        s.skipReason = QLatin1String(cannotDeny);
+                    }
+                },
+            .act = actWithoutRights,
+            .expect = {.boxes = {unwritable + QStringLiteral("Permission denied")},
+                       .status = ready},
+            .check =
+                [](FaultScene& s) {
+                    QCOMPARE(statOf(s.work / "gauges.txt").st_mode & 07777, mode_t{0444});
+                },
+        },
+        {
+            .name = "working directory not writable, gauges.txt writable: written in place",
+            .inject =
+                [](FaultScene& s) {
+                    fs::permissions(s.work / "gauges.txt", fs::perms(0666));
+                    fs::permissions(s.work, fs::perms(0555));
+                    const WithoutFileRights withoutRights;
+                    const fs::path probe = s.work / "probe";
+                    const int handle = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                    if (handle >= 0) {
+                        ::close(handle);
+                        ::unlink(probe.c_str());
+                        s.skipReason = QLatin1String(cannotDeny);
+                    }
+                },
+            .act = actWithoutRights,
+            .expect = {.status = finished,
+                       .window = results,
+                       .windowText = QString::fromUtf8(panelResult),
+                       .record = record(panelResult)},
+            .check =
+                [](FaultScene& s) {
+                    QCOMPARE(statOf(s.work / "gauges.txt").st_mode & 07777, mode_t{0666});
+                },
+        },
+        {
+            .name = "gauges.txt with a second hard link: both names get the record",
+            .inject =
+                [](FaultScene& s) {
+                    fs::create_directory(elsewhere(s));
+                    fs::create_hard_link(s.work / "gauges.txt", elsewhere(s) / "second");
+                },
+            .expect = {.status = finished,
+                       .window = results,
+                       .windowText = QString::fromUtf8(panelResult),
+                       .record = record(panelResult)},
+            .check =
+                [](FaultScene& s) {
+                    const struct stat first = statOf(s.work / "gauges.txt");
+                    const struct stat second = statOf(elsewhere(s) / "second");
+                    QCOMPARE(first.st_ino, second.st_ino);
+                    QCOMPARE(first.st_nlink, nlink_t{2});
+                    QCOMPARE(bytesOf(elsewhere(s) / "second"), record(panelResult));
+                },
+        },
+        {
+            .name = "gauges.txt owned by someone else: written in place, owner kept",
+            .inject =
+                [](FaultScene& s) {
+                    if (::chown((s.work / "gauges.txt").c_str(), 4242, 4242) != 0) {
+                        s.skipReason =
+                            QStringLiteral("Only root can give gauges.txt to another user here.");
+                    }
+                },
+            .expect = {.status = finished,
+                       .window = results,
+                       .windowText = QString::fromUtf8(panelResult),
+                       .record = record(panelResult)},
+            .check =
+                [](FaultScene& s) {
+                    const struct stat info = statOf(s.work / "gauges.txt");
+                    QCOMPARE(info.st_uid, uid_t{4242});
+                    QCOMPARE(info.st_gid, gid_t{4242});
+                    QCOMPARE(info.st_mode & 07777, mode_t{0644});
+                },
+        },
+        {
+            .name = "working directory renamed while running: gauges.txt follows it",
+            .inject =
+                [](FaultScene& s) {
+                    const fs::path moved = s.work.parent_path() / "moved" / "deeper";
+                    fs::create_directories(moved.parent_path());
+                    fs::rename(s.work, moved);
+                    s.work = moved;
+                },
+            .expect = {.status = finished,
+                       .window = results,
+                       .windowText = QString::fromUtf8(panelResult),
+                       .record = record(panelResult)},
+            .check =
+                [](FaultScene& s) {
+                    QVERIFY(!fs::exists(s.work.parent_path().parent_path() / "work"));
+                },
+        },
+        {
+            .name = "input that blocks when read (trace_pipe): refused, nothing created",
+            .allFiles = true,
+            .prepare =
+                [](FaultScene& s) {
+                    s.data = s.work.parent_path() / "tracing";
+                    fs::create_directory(s.data);
+                    s.selected = "trace_pipe";
+                    s.startFiles.selected.reset();
+                    if (::mount("nodev", s.data.c_str(), "tracefs", 0, nullptr) != 0) {
+                        s.skipReason = QStringLiteral(
+                            "tracefs cannot be mounted here (root is needed), so no file blocks "
+                            "on read.");
+                        s.data = s.work.parent_path() / "data";
+                        s.selected = "panel.cfg";
+                        s.startFiles.selected = std::string(panelContent);
+                        return;
+                    }
+                    s.mounted.push_back(s.data);
+                },
+            // The long lists of tracefs get Qt's painter to start its helper threads, each
+            // with descriptors of its own; they start here, before descriptors are counted.
+            .inject = [](FaultScene& s) { (void)s.window->grab(); },
+            .act =
+                [](FaultScene& s) {
+                    TraceWatchdog watchdog(s.data / "trace_marker");
+                    s.perform();
+                    QVERIFY2(!watchdog.finish(), "the program blocked reading trace_pipe");
+                },
+            .expect = {.boxes = {notPanelFile,
+                                 unreadable + QStringLiteral("It cannot be read now: reading it "
+                                                             "would wait for data")},
+                       .status = ready},
+        },
+        {
+            .name = "read-only file system, reasons in fr_FR.UTF-8",
+            .prepare = mountWorkingDirectory,
+            .inject =
+                [](FaultScene& s) {
+                    makeFrenchLocale(s, "UTF-8");
+                    remountWorkingDirectoryReadOnly(s);
+                },
+            .act =
+                [](FaultScene& s) {
+                    const FrenchLocale french(s, "UTF-8");
+                    QVERIFY(french.isActive());
+                    s.perform();
+                },
+            .expect = {.boxes = {unwritable + QStringLiteral("Syst\u00e8me de fichiers "
+                                                             "accessible en lecture seulement")},
+                       .status = ready},
+        },
+        {
+            .name = "read-only file system, reasons in fr_FR.ISO-8859-1",
+            .prepare = mountWorkingDirectory,
+            .inject =
+                [](FaultScene& s) {
+                    makeFrenchLocale(s, "ISO-8859-1");
+                    remountWorkingDirectoryReadOnly(s);
+                },
+            .act =
+                [](FaultScene& s) {
+                    const FrenchLocale french(s, "ISO-8859-1");
+                    QVERIFY(french.isActive());
+                    s.perform();
+                },
+            .expect = {.boxes = {unwritable + QStringLiteral("Syst\u00e8me de fichiers "
+                                                             "accessible en lecture seulement")},
+                       .status = ready},
+        },
+        {
+            .name = "working directory name not valid UTF-8: Help.ned found",
+            .action = Action::OpenHelp,
+            .prepare =
+                [](FaultScene& s) {
+                    s.work = s.work.parent_path() / "travail-\xe9t\xe9";
+                    fs::create_directory(s.work);
+                },
+            .expect = {.status = ready,
+                       .window = help,
+                       .windowText = QStringLiteral("How to use Vellicor\n")},
+        },
+        {
+            .name = "Help.ned of 1 GB, sparse: its first MiB shown, said to be cut",
+            .action = Action::OpenHelp,
+            .prepare =
+                [](FaultScene& s) {
+                    QVERIFY(writeFile(s.work / "Help.ned", "Start\r\n"));
+                    fs::resize_file(s.work / "Help.ned", std::uintmax_t{1} << 30);
+                    s.startFiles.help.reset();
+                },
+            .expect = {.status = ready, .window = help, .windowText = cutHelpText(1 << 30)},
+        },
+        {
+            .name = "Help.ned of 1 MiB of NULs: shown as replacement characters",
+            .action = Action::OpenHelp,
+            .prepare =
+                [](FaultScene& s) {
+                    std::string content = "Start\r\n";
+                    content.resize(std::size_t{1} << 20, '\0');
+                    QVERIFY(writeFile(s.work / "Help.ned", content));
+                    s.startFiles.help.reset();
+                },
+            .expect = {.status = ready, .window = help, .windowText = cutHelpText(1 << 20)},
+        },
     };
     return rows;
 }
@@ -948,6 +1450,10 @@ void TestFaultMatrix::fault() {
     const std::map<std::string, std::string> after = snapshot(scene.work);
     QVERIFY2(after == expected, qPrintable(differences(after, expected)));
     QCOMPARE(openDescriptors(), descriptorsBefore);
+    if (fault.check != nullptr) {
+        fault.check(scene);
+        VELLICOR_STOP_ON_FAILURE()
+    }
     const long peakGrowthKiB = peakResidentKiB() - peakBefore;
     QVERIFY2(peakGrowthKiB < 256L * 1024, qPrintable(QString::number(peakGrowthKiB)));
 
