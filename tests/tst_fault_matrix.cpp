@@ -1207,7 +1207,19 @@ const std::vector<FaultRow>& faultRows() {
                 },
             // The long lists of tracefs get Qt's painter to start its helper threads, each
             // with descriptors of its own; they start here, before descriptors are counted.
-            .inject = [](FaultScene& s) { (void)s.window->grab(); },
+            .inject =
+                [](FaultScene& s) {
+                    (void)s.window->grab();
+                    // trace_pipe takes one reader at a time: another test may hold it.
+                    const int probe =
+                        ::open((s.data / s.selected).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (probe < 0) {
+                        s.skipReason = QStringLiteral("trace_pipe cannot be opened now: %1")
+                                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+                        return;
+                    }
+                    ::close(probe);
+                },
             .act =
                 [](FaultScene& s) {
                     TraceWatchdog watchdog(s.data / "trace_marker");
