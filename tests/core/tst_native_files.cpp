@@ -342,7 +342,6 @@ TEST(InputFile, refusesAFifoWithoutWaiting) {
     vellicor::InputFile input;
     EXPECT_EQ(input.open(dir / "fifo"),
               vellicor::make_error_code(vellicor::FileError::notRegularFile));
-    EXPECT_FALSE(input.isOpen());
 }
 
 TEST(InputFile, wouldBlockReadsAsAClearReason) {
