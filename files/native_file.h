@@ -35,6 +35,7 @@ public:
     // Reads until size bytes are in buffer or the file ends; returns the count.
     [[nodiscard]] std::size_t read(char* buffer, std::size_t size, std::error_code& error);
     void close();
+    [[nodiscard]] bool isOpen() const { return handle_ >= 0; }
 
 private:
     [[nodiscard]] std::error_code checkOpened(int handle);
