@@ -250,12 +250,6 @@ void removeFile(const std::filesystem::path& path) {
     DeleteFileW(extendedPath(path).c_str());
 }
 
-bool hasHiddenAttribute(const std::filesystem::path& path) {
-    const DWORD attributes = attributesOf(path);
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-}
-
 #endif
 
 } // namespace vellicor::windows

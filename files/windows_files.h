@@ -54,9 +54,6 @@ namespace vellicor::windows {
 // Removes the file; failures are ignored.
 void removeFile(const std::filesystem::path& path);
 
-// Whether the entry has the hidden or the system attribute.
-[[nodiscard]] bool hasHiddenAttribute(const std::filesystem::path& path);
-
 #endif
 
 } // namespace vellicor::windows
