@@ -74,11 +74,10 @@ bool destroyFromOutside(const QWidget& window) {
     }
     const xcb_void_cookie_t destroyed =
         xcb_destroy_window_checked(outside, static_cast<xcb_window_t>(window.winId()));
-    xcb_generic_error_t* error = xcb_request_check(outside, destroyed);
-    const bool done = error == nullptr;
-    std::free(error);
+    const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+        xcb_request_check(outside, destroyed), &std::free);
     xcb_disconnect(outside);
-    return done;
+    return !error;
 }
 
 } // namespace

@@ -110,10 +110,7 @@ bool NativeWindowWatch::nativeEventFilter(const QByteArray& eventType, void* mes
         const WId own = window_.internalWinId();
         if (own != 0 && destroyed->window == static_cast<xcb_window_t>(own)) {
             destroyed_ = destroyed->window;
-            // Not inside the platform's event handling: the window reacts by hiding
-            // and recreating itself.
-            QMetaObject::invokeMethod(
-                this, [this] { Q_EMIT destroyedFromOutside(); }, Qt::QueuedConnection);
+            Q_EMIT destroyedFromOutside();
         }
     }
 #else

@@ -44,7 +44,7 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 Q_SIGNALS:
-    // Emitted from the event loop, after the event that told it.
+    // Emitted inside the platform's event handling: connect it queued.
     void destroyedFromOutside();
 
 private:

@@ -17,8 +17,10 @@ SecondaryWindow::SecondaryWindow(QWidget& mainWindow, Placement placement)
     , mainWindow_(mainWindow)
     , placement_(placement) {
     setSizeGripEnabled(false);
+    // Queued: hiding and recreating the window cannot run inside the platform's own
+    // event handling.
     connect(new NativeWindowWatch(*this), &NativeWindowWatch::destroyedFromOutside, this,
-            &SecondaryWindow::nativeWindowDestroyed);
+            &SecondaryWindow::nativeWindowDestroyed, Qt::QueuedConnection);
 }
 
 QRect SecondaryWindow::twipsRect(int left, int top, int width, int height) {
