@@ -1,6 +1,8 @@
 #include "working_directory.h"
 
 #include <cerrno>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #ifndef _WIN32
@@ -10,12 +12,36 @@
 
 namespace vellicor {
 
+namespace {
+
+#ifdef __linux__
+// The name of a current directory that has been removed, which getcwd() refuses to
+// give: the kernel still tells it, marked " (deleted)". Empty when that fails too.
+std::filesystem::path removedCurrentDirectory() {
+    constexpr std::string_view removedMark = " (deleted)";
+    std::error_code error;
+    std::string target = std::filesystem::read_symlink("/proc/self/cwd", error).native();
+    if (error || !target.ends_with(removedMark)) {
+        return {};
+    }
+    target.resize(target.size() - removedMark.size());
+    return target;
+}
+#endif
+
+} // namespace
+
 WorkingDirectory WorkingDirectory::current() {
     WorkingDirectory directory;
     std::error_code ignored;
     // Only the name shown can be lost here (a path longer than the system takes);
     // the directory itself is opened as ".".
     directory.displayPath_ = std::filesystem::current_path(ignored);
+#ifdef __linux__
+    if (directory.displayPath_.empty()) {
+        directory.displayPath_ = removedCurrentDirectory();
+    }
+#endif
 #ifdef _WIN32
     if (directory.displayPath_.empty()) {
         directory.openError_ = std::make_error_code(std::errc::no_such_file_or_directory);

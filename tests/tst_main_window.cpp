@@ -1,5 +1,6 @@
 // The main window driven through its real widgets: start state, filters, browsing,
 // drives, the ways to search and to exit, and what a disabled window ignores.
+#include "files/error_reason.h"
 #include "platform/drives.h"
 #include "platform/native_path.h"
 #include "search/search_texts.h"
@@ -138,6 +139,8 @@ private Q_SLOTS:
     void secondaryWindows();
     void focusComesBack_data();
     void focusComesBack();
+    void startInRemovedDirectory_data();
+    void startInRemovedDirectory();
 
 private:
     // The window on the fixture: drive A holds the working directory, drive B is
@@ -951,6 +954,35 @@ void TestMainWindow::focusComesBack() {
         QTRY_COMPARE(QApplication::activeWindow(), window_.get());
         QTRY_COMPARE(QApplication::focusWidget(), focused);
     }
+}
+
+void TestMainWindow::startInRemovedDirectory_data() {
+    QTest::addColumn<QString>("removed");
+    QTest::newRow("working directory removed") << "gone";
+    QTest::newRow("its parent removed too") << "gone/deeper";
+}
+
+// Started in a directory that no longer exists, the window lists the nearest one that
+// does and says why on the status line, instead of showing empty lists.
+void TestMainWindow::startInRemovedDirectory() {
+    QFETCH(QString, removed);
+    working_ = working_ / removed.toStdString();
+    QVERIFY(!fs::exists(working_));
+    const fs::path nearest = driveA_ / "work";
+    open();
+
+    QCOMPARE(child<DirectoryList>("Directory")->path(), nearest);
+    QCOMPARE(child<FileList>("File")->directory(), nearest);
+    QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(nearest));
+    QCOMPARE(child<DriveList>("Drive")->currentText(), QStringLiteral("A"));
+    QCOMPARE(entries(*child<FileList>("File")),
+             (QStringList{QStringLiteral("PANEL.CFG"), QStringLiteral("Panel.cfg")}));
+    const QString status = child<QLabel>("lblStatus")->text();
+    QCOMPARE(status, texts::workingDirectoryErrorPrefix +
+                         text(vellicor::errorReason(
+                             std::make_error_code(std::errc::no_such_file_or_directory))));
+    QVERIFY(status.size() > texts::workingDirectoryErrorPrefix.size());
+    QVERIFY(boxes_.asked.empty());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -10,6 +10,7 @@
 #include "ui/main_window.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -139,6 +140,8 @@ private Q_SLOTS:
     void startUp();
     void action_data();
     void action();
+    void filterChoice_data();
+    void filterChoice();
 
 private:
     std::unique_ptr<QTemporaryDir> fixture_;
@@ -230,6 +233,52 @@ void TestOneListingPerAction::action() {
     QCOMPARE(shows.count(), actions);
     QCOMPARE(child<QLineEdit>(*window_, "txtDirName").text(),
              vellicor::toDisplayString(base_ / shown.toStdString()));
+    QVERIFY(boxes_.asked.empty());
+}
+
+void TestOneListingPerAction::filterChoice_data() {
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<Reads>("reads");
+    QTest::addColumn<QStringList>("listed");
+
+    // Another filter narrows the listing at hand; the one already chosen, chosen
+    // again, is the user's way to read the directory anew.
+    QTest::newRow("another filter") << 2 << Reads{} << QStringList{QStringLiteral("panel.cfg")};
+    QTest::newRow("the filter already chosen")
+        << 0 << Reads{{"a/work", 1}}
+        << QStringList{QStringLiteral("Panel.CFG"), QStringLiteral("panel.cfg")};
+}
+
+void TestOneListingPerAction::filterChoice() {
+    QFETCH(int, filter);
+    QFETCH(Reads, reads);
+    QFETCH(QStringList, listed);
+
+    // Appears on the disk after the listing the window shows.
+    QVERIFY(vellicor::test::writeFile(base_ / "a" / "work" / "Panel.CFG", "gauge00=d,\r\n"));
+    auto& list = child<vellicor::DirectoryList>(*window_, "Directory");
+    QSignalSpy shows(list.model(), &QAbstractItemModel::modelReset);
+    auto& types = child<QComboBox>(*window_, "cboFileTypes");
+    startCounting();
+    // Through the drop-down, as a mouse user chooses.
+    types.showPopup();
+    QAbstractItemView* popup = types.view();
+    QTRY_VERIFY(popup->isVisible());
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {},
+                      popup->visualRect(types.model()->index(filter, 0)).center());
+    QTRY_VERIFY(!popup->isVisible());
+    counting = false;
+
+    QCOMPARE(types.currentIndex(), filter);
+    QCOMPARE(text(readsBelow(base_)), text(reads));
+    QCOMPARE(shows.count(), static_cast<int>(reads.size()));
+    QStringList shown;
+    const QAbstractItemModel& files = *child<QAbstractItemView>(*window_, "File").model();
+    for (int row = 0; row < files.rowCount(); ++row) {
+        shown << files.index(row, 0).data().toString();
+    }
+    shown.sort();
+    QCOMPARE(shown, listed);
     QVERIFY(boxes_.asked.empty());
 }
 

@@ -140,7 +140,9 @@ void MainMenu::createControls(std::vector<DriveEntry> drives) {
     connect(Directory, &DirectoryList::openRequested, this, &MainMenu::Directory_DblClick);
     connect(Drive, &DriveList::driveChanged, this, &MainMenu::Drive_Change);
     connect(File, &FileList::entryDoubleClicked, this, &MainMenu::File_DblClick);
-    connect(cboFileTypes, &QComboBox::currentIndexChanged, this, &MainMenu::cboFileTypes_Click);
+    // The user's choice, by mouse, keys or wheel, also of the filter already chosen;
+    // the program's own choice at start-up runs the handler itself.
+    connect(cboFileTypes, &QComboBox::activated, this, &MainMenu::cboFileTypes_Click);
     connect(cmdSearch, &QPushButton::clicked, this, &MainMenu::cmdSearch_Click);
     connect(cmdExit, &QPushButton::clicked, this, &MainMenu::cmdExit_Click);
 }
@@ -173,28 +175,48 @@ void MainMenu::createMenus() {
 }
 
 void MainMenu::startOnWorkingDirectory() {
-    // A working directory that cannot be listed leaves the lists on its drive's root.
-    if (Directory->setPath(workingDirectory_)) {
-        (void)Directory->setPath(Drive->root(Drive->driveIndexOf(workingDirectory_)));
+    const std::error_code error = Directory->setPath(workingDirectory_);
+    if (!error) {
+        return;
     }
+    // A working directory that cannot be listed (removed, or not readable) leaves the
+    // lists on its nearest ancestor that can be, at worst on a drive's root, and the
+    // status line says why.
+    std::filesystem::path ancestor = workingDirectory_;
+    bool shown = false;
+    while (!shown && ancestor.has_relative_path()) {
+        ancestor = ancestor.parent_path();
+        shown = !Directory->setPath(ancestor);
+    }
+    if (!shown) {
+        const int drive = Drive->driveIndexOf(workingDirectory_);
+        (void)Directory->setPath(Drive->root(drive >= 0 ? drive : 0));
+    }
+    lblStatus->setText(texts::workingDirectoryErrorPrefix + fromUtf8(errorReason(error)));
 }
 
 void MainMenu::Form_Load() {
-    {
-        const QSignalBlocker blocker(cboFileTypes);
-        for (const texts::FileTypeFilter& filter : texts::fileTypeFilters) {
-            cboFileTypes->addItem(filter.text);
-        }
-        cboFileTypes->setCurrentIndex(-1);
+    for (const texts::FileTypeFilter& filter : texts::fileTypeFilters) {
+        cboFileTypes->addItem(filter.text);
     }
     cboFileTypes->setCurrentIndex(0);
+    cboFileTypes_Click();
     txtDirName->setText(toDisplayString(Directory->path()));
 }
 
 void MainMenu::cboFileTypes_Click() {
     const int index = cboFileTypes->currentIndex();
-    if (index >= 0 && index < static_cast<int>(texts::fileTypeFilters.size())) {
-        File->setPattern(texts::fileTypeFilters.at(static_cast<std::size_t>(index)).pattern);
+    if (index < 0 || index >= static_cast<int>(texts::fileTypeFilters.size())) {
+        return;
+    }
+    const QString pattern = texts::fileTypeFilters.at(static_cast<std::size_t>(index)).pattern;
+    if (pattern != File->pattern()) {
+        File->setPattern(pattern);
+        return;
+    }
+    // The filter already shown, chosen again: the user asks for the directory anew.
+    if (const std::error_code error = Directory->setPath(Directory->path())) {
+        showDirectoryError(Directory->path(), error);
     }
 }
 
@@ -206,11 +228,16 @@ void MainMenu::Directory_Change(const std::filesystem::path& path, const NameLis
 
 void MainMenu::Directory_DblClick(const std::filesystem::path& directory) {
     if (const std::error_code error = Directory->setPath(directory)) {
-        (void)ask({QMessageBox::Critical, texts::directoryErrorTitle,
-                   texts::directoryErrorPrefix + toDisplayString(directory) +
-                       texts::directoryErrorSuffix + fromUtf8(errorReason(error)),
-                   QMessageBox::Ok, QMessageBox::Ok});
+        showDirectoryError(directory, error);
     }
+}
+
+void MainMenu::showDirectoryError(const std::filesystem::path& directory,
+                                  const std::error_code& error) {
+    (void)ask({QMessageBox::Critical, texts::directoryErrorTitle,
+               texts::directoryErrorPrefix + toDisplayString(directory) +
+                   texts::directoryErrorSuffix + fromUtf8(errorReason(error)),
+               QMessageBox::Ok, QMessageBox::Ok});
 }
 
 void MainMenu::Drive_Change() {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 class QAction;
@@ -83,6 +84,8 @@ private:
     void createControls(std::vector<DriveEntry> drives);
     void createMenus();
     void startOnWorkingDirectory();
+    // "The directory PATH could not be opened: REASON"
+    void showDirectoryError(const std::filesystem::path& directory, const std::error_code& error);
     void Form_Load();
     [[nodiscard]] QMessageBox::StandardButton ask(const MessageBoxRequest& request);
     [[nodiscard]] ResultsWindow& resultsWindow();

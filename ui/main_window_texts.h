@@ -61,6 +61,10 @@ inline constexpr QLatin1StringView directoryErrorPrefix("The directory ");
 inline constexpr QLatin1StringView directoryErrorSuffix(" could not be opened: ");
 inline constexpr QLatin1StringView directoryErrorTitle("Error");
 
+// The status line at start when the working directory cannot be listed: "... REASON".
+inline constexpr QLatin1StringView
+    workingDirectoryErrorPrefix("The working directory could not be opened: ");
+
 inline constexpr QLatin1StringView exitQuestionText("Are you sure you want to exit from quillfen?");
 inline constexpr QLatin1StringView exitQuestionTitle("Exit warning");
 
