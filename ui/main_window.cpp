@@ -209,9 +209,9 @@ void MainMenu::cboFileTypes_Click() {
     if (index < 0 || index >= static_cast<int>(texts::fileTypeFilters.size())) {
         return;
     }
-    const QString pattern = texts::fileTypeFilters.at(static_cast<std::size_t>(index)).pattern;
-    if (pattern != File->pattern()) {
-        File->setPattern(pattern);
+    if (index != shownFilter_) {
+        shownFilter_ = index;
+        File->setPattern(texts::fileTypeFilters.at(static_cast<std::size_t>(index)).pattern);
         return;
     }
     // The filter already shown, chosen again: the user asks for the directory anew.

@@ -91,6 +91,8 @@ private:
     [[nodiscard]] ResultsWindow& resultsWindow();
 
     std::filesystem::path workingDirectory_;
+    // The filter whose pattern the file list has; -1 before the first.
+    int shownFilter_ = -1;
     MessageBoxes& messageBoxes_;
     NativeSearchFiles searchFiles_;
     SearchCommand search_;
