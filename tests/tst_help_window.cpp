@@ -1,3 +1,5 @@
+#include "files/working_directory.h"
+#include "platform/native_path.h"
 #include "support/qt_fixture_files.h"
 #include "ui/help_window.h"
 
@@ -8,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string_view>
 
@@ -42,6 +46,8 @@ private Q_SLOTS:
     void shippedHelpFile();
     void installedCopy_data();
     void installedCopy();
+    void readFromTheDirectoryHeldEvenWhenRenamed();
+    void foundInADirectoryWhoseNameIsNotUtf8();
 
 private:
     [[nodiscard]] QString helpPath() const { return dir_->filePath(QStringLiteral("Help.ned")); }
@@ -90,6 +96,27 @@ void TestHelpWindow::content_data() {
     QTest::newRow("NUL does not cut the text")
         << QByteArray("before\0after", 12) << utf16(u"before\uFFFDafter"sv);
     QTest::newRow("no final line end") << QByteArray("last line") << QStringLiteral("last line");
+    QTest::newRow("controls and undefined bytes as U+FFFD, tab kept")
+        << QByteArray("a\x01"
+                      "b\tc\x1b\x7f\x81\x8d\x8f\x90\x9d")
+        << utf16(u"a\uFFFDb\tc\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"sv);
+    QTest::newRow("a line of 2,500 characters in lines of 1,024")
+        << QByteArray(2500, 'x')
+        << QString(1024, QLatin1Char('x')) + QLatin1Char('\n') + QString(1024, QLatin1Char('x')) +
+               QLatin1Char('\n') + QString(452, QLatin1Char('x'));
+
+    // 1 MiB in lines of 62 characters and CR LF.
+    QByteArray mebibyte;
+    QString mebibyteShown;
+    for (int line = 0; line < (1 << 20) / 64; ++line) {
+        mebibyte += QByteArray(62, 'y') + "\r\n";
+        mebibyteShown += QString(62, QLatin1Char('y')) + QLatin1Char('\n');
+    }
+    QTest::newRow("exactly 1 MiB, shown whole") << mebibyte << mebibyteShown;
+    QTest::newRow("a byte more than 1 MiB, shown cut and said so")
+        << mebibyte + 'z'
+        << mebibyteShown + QStringLiteral("\n\n[The help file Help.ned is longer than 1 MiB: only "
+                                          "its first 1 MiB is shown.]");
 }
 
 void TestHelpWindow::content() {
@@ -236,6 +263,34 @@ void TestHelpWindow::installedCopy() {
     } else {
         QCOMPARE(window.helpText(), shown);
     }
+}
+
+// The window holds its directory from the start: renamed meanwhile, it still reads
+// the help file there.
+void TestHelpWindow::readFromTheDirectoryHeldEvenWhenRenamed() {
+    const QString started = dir_->filePath(QStringLiteral("started"));
+    const QString renamed = dir_->filePath(QStringLiteral("renamed"));
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("started")));
+    QVERIFY(writeFile(started + QStringLiteral("/Help.ned"), "Held\r\n"));
+    HelpWindow window(*mainWindow_, started);
+    QVERIFY(QDir().rename(started, renamed));
+    openAndClose(window);
+    QCOMPARE(window.helpText(), QStringLiteral("Held\n"));
+}
+
+void TestHelpWindow::foundInADirectoryWhoseNameIsNotUtf8() {
+    const std::filesystem::path directory =
+        vellicor::fromNativeBytes(QFile::encodeName(dir_->path()) + "/r\xe9pertoire");
+    std::filesystem::create_directory(directory);
+    {
+        std::ofstream(directory / "Help.ned", std::ios::binary) << "Trouv\xe9\r\n";
+        const vellicor::WorkingDirectory workingDirectory(directory);
+        HelpWindow window(*mainWindow_, workingDirectory);
+        openAndClose(window);
+        QCOMPARE(window.helpText(), QStringLiteral("Trouv\u00e9\n"));
+    }
+    // QTemporaryDir cannot remove a name that is not valid UTF-8.
+    std::filesystem::remove_all(directory);
 }
 
 QTEST_MAIN(TestHelpWindow)
