@@ -1188,28 +1188,24 @@ const std::vector<FaultRow>& faultRows() {
         {
             .name = "input that blocks when read (trace_pipe): refused, nothing created",
             .allFiles = true,
+            // The file list shows a link to the pipe: links count as what they lead to.
             .prepare =
                 [](FaultScene& s) {
-                    s.data = s.work.parent_path() / "tracing";
-                    fs::create_directory(s.data);
-                    s.selected = "trace_pipe";
-                    s.startFiles.selected.reset();
-                    if (::mount("nodev", s.data.c_str(), "tracefs", 0, nullptr) != 0) {
+                    const fs::path tracing = s.work.parent_path() / "tracing";
+                    fs::create_directory(tracing);
+                    if (::mount("nodev", tracing.c_str(), "tracefs", 0, nullptr) != 0) {
                         s.skipReason = QStringLiteral(
                             "tracefs cannot be mounted here (root is needed), so no file blocks "
                             "on read.");
-                        s.data = s.work.parent_path() / "data";
-                        s.selected = "panel.cfg";
-                        s.startFiles.selected = std::string(panelContent);
                         return;
                     }
-                    s.mounted.push_back(s.data);
+                    s.mounted.push_back(tracing);
+                    s.selected = "trace_pipe";
+                    s.startFiles.selected.reset();
+                    fs::create_symlink(tracing / "trace_pipe", s.data / s.selected);
                 },
-            // The long lists of tracefs get Qt's painter to start its helper threads, each
-            // with descriptors of its own; they start here, before descriptors are counted.
             .inject =
                 [](FaultScene& s) {
-                    (void)s.window->grab();
                     // trace_pipe takes one reader at a time: another test may hold it.
                     const int probe =
                         ::open((s.data / s.selected).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -1222,7 +1218,7 @@ const std::vector<FaultRow>& faultRows() {
                 },
             .act =
                 [](FaultScene& s) {
-                    TraceWatchdog watchdog(s.data / "trace_marker");
+                    TraceWatchdog watchdog(s.work.parent_path() / "tracing" / "trace_marker");
                     s.perform();
                     QVERIFY2(!watchdog.finish(), "the program blocked reading trace_pipe");
                 },
