@@ -135,6 +135,31 @@ int addTimeRatio(int order, std::string title, std::string numerator, std::strin
     return addFigure(std::move(figure));
 }
 
+int addPerUnitRatio(int order, std::string title, std::string numerator, double numeratorUnits,
+                    std::string denominator, double denominatorUnits, Goal goal, double bound) {
+    Figure figure{.order = order,
+                  .title = std::move(title),
+                  .unit = "x",
+                  .goal = goal,
+                  .bound = bound,
+                  .value = {}};
+    figure.value = [numerator = std::move(numerator), denominator = std::move(denominator),
+                    numeratorUnits,
+                    denominatorUnits](const Measurements& measured) -> std::optional<FigureValue> {
+        const auto top = measured.seconds(numerator);
+        const auto bottom = measured.seconds(denominator);
+        if (!top || !bottom || *bottom <= 0) {
+            return std::nullopt;
+        }
+        const double topPerUnit = *top / numeratorUnits;
+        const double bottomPerUnit = *bottom / denominatorUnits;
+        return FigureValue{topPerUnit / bottomPerUnit, formatSeconds(topPerUnit) + " / " +
+                                                           formatSeconds(bottomPerUnit) +
+                                                           " per unit"};
+    };
+    return addFigure(std::move(figure));
+}
+
 void CollectingReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const auto& run : runs) {
         measurements_.add(run);

@@ -59,6 +59,11 @@ int addFigure(Figure figure);
 int addTimeRatio(int order, std::string title, std::string numerator, std::string denominator,
                  Goal goal, double bound);
 
+// The time per unit of numerator over that of denominator, each time divided by its
+// count of units (bytes, lines): 1 when the cost is linear in them.
+int addPerUnitRatio(int order, std::string title, std::string numerator, double numeratorUnits,
+                    std::string denominator, double denominatorUnits, Goal goal, double bound);
+
 // Console output as usual, and every run kept for the figures.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:

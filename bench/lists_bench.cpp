@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -264,6 +265,42 @@ void BM_ListEntriesFloor(benchmark::State& state) {
     rawListing(state, manyEntries().target, mixedFileCount + mixedDirectoryCount);
 }
 
+// The real program's resident set with 100,000 files listed, against the same process
+// with empty lists; the highest of the runs.
+void BM_MemoryPerEntry(benchmark::State& state) {
+    const ManyFiles& files = manyFiles();
+    const TemporaryDirectory empty;
+    const std::filesystem::path runtime = empty.path() / ".runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime.string()};
+    double perEntry = 0;
+    double emptyKib = 0;
+    double fullKib = 0;
+    for (auto _ : state) {
+        const ChildOutput output =
+            runChild({VELLICOR_START_PROBE, "entries", files.directory.path().string()}, true,
+                     environment, empty.path());
+        std::istringstream text(output.text);
+        long before = 0;
+        long after = 0;
+        int shown = 0;
+        if (output.exitStatus != 0 || !(text >> before >> after >> shown) || shown != fileCount) {
+            state.SkipWithError("the program did not show the files");
+            return;
+        }
+        const double bytes = static_cast<double>(after - before) * 1024 / shown;
+        if (bytes > perEntry) {
+            perEntry = bytes;
+            emptyKib = static_cast<double>(before);
+            fullKib = static_cast<double>(after);
+        }
+    }
+    state.counters["bytes_per_entry"] = perEntry;
+    state.counters["empty_kib"] = emptyKib;
+    state.counters["full_kib"] = fullKib;
+}
+
 BENCHMARK(BM_FileListPanels)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ListFilesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -272,6 +309,7 @@ BENCHMARK(BM_ListDirectoriesFloor)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_Navigate)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadDirectory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ListEntriesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemoryPerEntry)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const int figuresAdded = [] {
     addTimeRatio(40, "file list, 100,000 files, All files / readdir", "BM_FileListAll",
@@ -284,6 +322,23 @@ const int figuresAdded = [] {
                  "BM_ListEntriesFloor", Goal::atMost, 2.5);
     addTimeRatio(44, "one navigation into 100,000 entries / the program's one listing",
                  "BM_Navigate", "BM_ReadDirectory", Goal::atMost, 1.3);
+    addFigure({.order = 45,
+               .title = "memory per shown list entry, 100,000 files shown",
+               .unit = " B",
+               .goal = Goal::atMost,
+               .bound = 150,
+               .value = [](const Measurements& measured) -> std::optional<FigureValue> {
+                   const auto perEntry = measured.counter("BM_MemoryPerEntry", "bytes_per_entry");
+                   const auto empty = measured.counter("BM_MemoryPerEntry", "empty_kib");
+                   const auto full = measured.counter("BM_MemoryPerEntry", "full_kib");
+                   if (!perEntry || !empty || !full) {
+                       return std::nullopt;
+                   }
+                   std::ostringstream detail;
+                   detail << "resident " << *full << " KiB listed / " << *empty
+                          << " KiB empty, highest of the runs";
+                   return FigureValue{*perEntry, detail.str()};
+               }});
     return 0;
 }();
 

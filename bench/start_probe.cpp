@@ -2,20 +2,28 @@
 // "main" builds the main window the way app/main.cpp does, "bare" shows an empty
 // QMainWindow, "label" one holding a single label, the least window that draws
 // text. The benchmark times the whole process, from spawn to exit.
+// "entries DIR" starts as "main" does, in an empty folder with "All files" chosen,
+// then opens DIR, and prints the resident set before and after (KiB) and the number
+// of files shown.
 #include "platform/drives.h"
+#include "ui/lists/directory_list.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/vellicor_icon.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMainWindow>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -58,14 +66,46 @@ int showUntilPainted(QWidget& window) {
     return watcher->painted ? 0 : 1;
 }
 
+// The process's resident set now, in KiB.
+long residentKib() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    }
+    return 0;
+}
+
+int measureEntries(vellicor::MainMenu& window, const std::filesystem::path& directory) {
+    window.findChild<QComboBox*>(QStringLiteral("cboFileTypes"))->setCurrentIndex(2);
+    if (showUntilPainted(window) != 0) {
+        return 1;
+    }
+    const long empty = residentKib();
+    auto* directories = window.findChild<vellicor::DirectoryList*>(QStringLiteral("Directory"));
+    Q_EMIT directories->openRequested(directory);
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    window.repaint();
+    const long full = residentKib();
+    const int shown = window.findChild<QListView*>(QStringLiteral("File"))->model()->rowCount();
+    std::printf("%ld %ld %d\n", empty, full, shown);
+    return directories->path() == directory ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool isKnown =
-        argc == 2 && (std::strcmp(argv[1], "main") == 0 || std::strcmp(argv[1], "bare") == 0 ||
-                      std::strcmp(argv[1], "label") == 0);
+    const bool isEntries = argc == 3 && std::strcmp(argv[1], "entries") == 0;
+    const bool isKnown = isEntries || (argc == 2 && (std::strcmp(argv[1], "main") == 0 ||
+                                                     std::strcmp(argv[1], "bare") == 0 ||
+                                                     std::strcmp(argv[1], "label") == 0));
     if (!isKnown) {
-        std::fprintf(stderr, "usage: %s main|bare|label\n", argv[0]);
+        std::fprintf(stderr, "usage: %s main|bare|label|entries DIRECTORY\n", argv[0]);
         return 2;
     }
     qInstallMessageHandler(dropSizeHintNotice);
@@ -86,5 +126,5 @@ int main(int argc, char** argv) {
     vellicor::WidgetMessageBoxes messageBoxes;
     vellicor::MainMenu mainMenu(workingDirectory, vellicor::systemDrives(workingDirectory),
                                 messageBoxes);
-    return showUntilPainted(mainMenu);
+    return isEntries ? measureEntries(mainMenu, argv[2]) : showUntilPainted(mainMenu);
 }

@@ -43,9 +43,14 @@ const PanelFolder& panelFolder() {
     return *folder;
 }
 
+// On the X server the user's desktop would be: the first paint is the one on screen.
 void startProcess(benchmark::State& state, const char* which) {
     const PanelFolder& folder = panelFolder();
-    const std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen",
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("no X display (scripts/bench.sh starts one)");
+        return;
+    }
+    const std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb",
                                                   "XDG_RUNTIME_DIR=" + folder.runtime.string()};
     for (auto _ : state) {
         const ChildOutput output =
@@ -107,11 +112,10 @@ BENCHMARK(BM_ShowMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShowBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const int figuresAdded = [] {
-    addTimeRatio(50, "start-up process: main window painted / bare QMainWindow", "BM_StartProgram",
-                 "BM_StartBareProgram", Goal::atMost, 1.5);
-    // Text needs the font database, which a bare window never loads.
-    addTimeRatio(51, "start-up process: main window / QMainWindow with one label",
-                 "BM_StartProgram", "BM_StartLabelProgram", Goal::none, 0);
+    addTimeRatio(50, "start-up on X to first paint / bare QMainWindow", "BM_StartProgram",
+                 "BM_StartBareProgram", Goal::atMost, 1.3);
+    addTimeRatio(51, "start-up on X to first paint / QMainWindow with one label", "BM_StartProgram",
+                 "BM_StartLabelProgram", Goal::atMost, 1.1);
     addTimeRatio(52, "in a running Qt: main window built+shown / bare QMainWindow",
                  "BM_ShowMainWindow", "BM_ShowBareWindow", Goal::none, 0);
     return 0;

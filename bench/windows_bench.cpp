@@ -1,0 +1,215 @@
+// The windows where a user waits for text: the results box, filled and painted, for
+// a long name without a space (time per byte at two lengths) and for ordinary names
+// (against a bare QPlainTextEdit with the same text); and one search through the
+// main window, from the click on "Search for gauges" to the results painted, against
+// a bare dialog painting the same text.
+#include "bench_support.h"
+#include "figures.h"
+#include "platform/drives.h"
+#include "search/gauge_scanner.h"
+#include "ui/main_window.h"
+#include "ui/message_boxes.h"
+#include "ui/results_window.h"
+#include "ui/text_box.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+
+namespace vellicor::bench {
+
+namespace {
+
+constexpr int longName = 32768;
+constexpr int shortName = 4096;
+constexpr int namesSize = 32768;
+constexpr std::size_t searchedSize = 32767;
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget)
+        : QObject(&widget) {
+        widget.installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Ordinary result names, one a line, as the search writes them: size bytes.
+std::string ordinaryNames(std::size_t size) {
+    std::string text;
+    for (int i = 0; text.size() < size; ++i) {
+        text += "Cessna172!Attitude_Indicator_" + std::to_string(i) + "\r\n";
+    }
+    text.resize(size);
+    return text;
+}
+
+void fillResultsBox(benchmark::State& state, const std::string& bytes) {
+    QWidget mainWindow;
+    ResultsWindow results(mainWindow);
+    results.show();
+    QCoreApplication::processEvents();
+    auto& box = *results.findChild<QPlainTextEdit*>(QStringLiteral("txtResults"));
+    const PaintCounter painted(*box.viewport());
+    for (auto _ : state) {
+        state.PauseTiming();
+        results.setResultsText({});
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        results.setResultsText(bytes);
+        // Laid out and painted, as the user sees it.
+        QCoreApplication::processEvents();
+    }
+    if (painted.count < static_cast<int>(state.iterations()) ||
+        results.resultsText().size() != textBoxText(bytes).size()) {
+        state.SkipWithError("the results box did not show the text");
+    }
+}
+
+void BM_ResultsBoxLongName(benchmark::State& state) {
+    fillResultsBox(state, std::string(static_cast<std::size_t>(state.range(0)), 'G'));
+}
+
+void BM_ResultsBoxNames(benchmark::State& state) {
+    fillResultsBox(state, ordinaryNames(namesSize));
+}
+
+// The same text in a QPlainTextEdit as it comes, of the results box's size.
+void BM_BarePlainTextEdit(benchmark::State& state) {
+    const QString text = textBoxText(ordinaryNames(namesSize));
+    QWidget mainWindow;
+    const ResultsWindow sized(mainWindow);
+    QPlainTextEdit box;
+    box.resize(sized.findChild<QPlainTextEdit*>(QStringLiteral("txtResults"))->size());
+    box.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        box.clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        box.setPlainText(text);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Answers every box with its default and remembers that one was asked.
+class DefaultAnswers final : public MessageBoxes {
+public:
+    QMessageBox::StandardButton show(QWidget* /*parent*/,
+                                     const MessageBoxRequest& request) override {
+        ++asked;
+        return request.defaultButton;
+    }
+    int asked = 0;
+};
+
+struct SearchFolder {
+    TemporaryDirectory directory;
+    SearchFolder() { writeFile(directory.path() / "panel.cfg", panelContent(searchedSize)); }
+};
+
+void BM_SearchThroughWindow(benchmark::State& state) {
+    const SearchFolder folder;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.directory.path());
+    DefaultAnswers answers;
+    {
+        MainMenu window(folder.directory.path(), systemDrives(folder.directory.path()), answers);
+        window.show();
+        QCoreApplication::processEvents();
+        auto* files = window.findChild<QAbstractItemView*>(QStringLiteral("File"));
+        files->setCurrentIndex(files->model()->index(0, 0));
+        auto* cmdSearch = window.findChild<QPushButton*>(QStringLiteral("cmdSearch"));
+        for (auto _ : state) {
+            cmdSearch->click();
+            QCoreApplication::processEvents();
+            state.PauseTiming();
+            auto* results = window.findChild<ResultsWindow*>();
+            const auto* box =
+                results == nullptr
+                    ? nullptr
+                    : results->findChild<QPlainTextEdit*>(QStringLiteral("txtResults"));
+            if (box == nullptr || !results->isVisible() ||
+                box->toPlainText() != textBoxText(scanGauges(panelContent(searchedSize))) ||
+                answers.asked != 0) {
+                state.SkipWithError("the search did not show its results");
+                break;
+            }
+            results->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    std::filesystem::current_path(previous);
+}
+
+// A dialog of the results window's size holding one QPlainTextEdit, shown with the
+// same text.
+void BM_BareDialog(benchmark::State& state) {
+    const SearchFolder folder;
+    // What the search shows for this file.
+    const QString text = textBoxText(scanGauges(panelContent(searchedSize)));
+    QWidget mainWindow;
+    const ResultsWindow sized(mainWindow);
+    QDialog dialog;
+    dialog.resize(sized.size());
+    auto* box = new QPlainTextEdit(&dialog);
+    box->setGeometry(sized.findChild<QPlainTextEdit*>(QStringLiteral("txtResults"))->geometry());
+    for (auto _ : state) {
+        box->setPlainText(text);
+        dialog.show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        dialog.hide();
+        box->clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (text.isEmpty()) {
+        state.SkipWithError("the search found nothing to show");
+    }
+}
+
+BENCHMARK(BM_ResultsBoxLongName)
+    ->Arg(shortName)
+    ->Arg(longName)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ResultsBoxNames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BarePlainTextEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareDialog)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const int figuresAdded = [] {
+    const std::string longNames = "BM_ResultsBoxLongName/";
+    addPerUnitRatio(25, "results box, a name without a space: per byte, 32 KB / 4 KB",
+                    longNames + std::to_string(longName), longName,
+                    longNames + std::to_string(shortName), shortName, Goal::atMost, 1.5);
+    addTimeRatio(26, "results box, 32 KB of names / bare QPlainTextEdit", "BM_ResultsBoxNames",
+                 "BM_BarePlainTextEdit", Goal::atMost, 1.5);
+    addTimeRatio(28, "search through the window, click to results painted / bare dialog",
+                 "BM_SearchThroughWindow", "BM_BareDialog", Goal::atMost, 1.5);
+    return 0;
+}();
+
+} // namespace
+
+} // namespace vellicor::bench
