@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void crLfIsOneLineBreak();
     void longResultWrapsAndScrolls();
     void longNameWithoutSpacesWraps();
+    void longRunsWrapAnywhere_data();
+    void longRunsWrapAnywhere();
     void textCanBeCopiedButNotChanged();
     void keepsTextWhileHidden();
     void newTextReplacesOld();
@@ -165,6 +168,38 @@ void TestResultsWindow::longNameWithoutSpacesWraps() {
     open();
     QVERIFY(txtResults_->document()->firstBlock().layout()->lineCount() > 3);
     QCOMPARE(txtResults_->horizontalScrollBar()->maximum(), 0);
+}
+
+void TestResultsWindow::longRunsWrapAnywhere_data() {
+    QTest::addColumn<std::string>("resultText");
+    QTest::addColumn<bool>("anywhere");
+
+    QTest::newRow("ordinary names") << std::string(" Attitude Indicator,\r\n Altimeter,") << false;
+    QTest::newRow("a run of 1,000") << " " + std::string(999, 'W') + "," << false;
+    QTest::newRow("a run of 1,001") << " " + std::string(1000, 'W') + "," << true;
+    QTest::newRow("32 KB without a space") << std::string(32768, 'G') << true;
+    QTest::newRow("a long run among names")
+        << " Altimeter,\r\n" + std::string(5000, 'x') + "\r\n Clock," << true;
+}
+
+// A run without a space is broken anywhere at once, so its layout stays linear in
+// its length; ordinary names still wrap at word boundaries.
+void TestResultsWindow::longRunsWrapAnywhere() {
+    QFETCH(std::string, resultText);
+    QFETCH(bool, anywhere);
+
+    window_->setResultsText(resultText);
+    open();
+    QCOMPARE(txtResults_->wordWrapMode(),
+             anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(txtResults_->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(window_->resultsText().size(),
+             static_cast<qsizetype>(resultText.size()) -
+                 static_cast<qsizetype>(std::count(resultText.begin(), resultText.end(), '\r')));
+
+    // The next search's ordinary names wrap at word boundaries again.
+    window_->setResultsText(" Attitude Indicator,");
+    QCOMPARE(txtResults_->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void TestResultsWindow::textCanBeCopiedButNotChanged() {

@@ -38,7 +38,7 @@ ResultsWindow::ResultsWindow(QWidget& mainWindow)
 }
 
 void ResultsWindow::setResultsText(std::string_view resultBytes) {
-    txtResults->setPlainText(textBoxText(resultBytes));
+    showInWrappingBox(*txtResults, textBoxText(resultBytes));
 }
 
 QString ResultsWindow::resultsText() const {

@@ -23,4 +23,9 @@ namespace vellicor {
 // vertical scroll bar and lines wrapped at its width (long words broken anywhere).
 void makeReadOnlyWrappingBox(QPlainTextEdit& box);
 
+// Shows text in such a box. Where the text holds a run of more than a thousand
+// characters without a space, every line of it is broken anywhere, as that run's
+// lines would be anyway: the box then lays it out in time linear in its length.
+void showInWrappingBox(QPlainTextEdit& box, const QString& text);
+
 } // namespace vellicor
