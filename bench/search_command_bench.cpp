@@ -88,11 +88,11 @@ BENCHMARK(BM_SearchFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SearchDurableFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 const int figuresAdded = [] {
-    addTimeRatio(30, "search command / read+write+rename floor, 32,767 B", "BM_SearchCommand",
-                 "BM_SearchFloor", Goal::atMost, 1.3);
     // gauges.txt's replacement is flushed to the disk before the rename.
-    addTimeRatio(31, "search command / the same floor with fsync before the rename",
-                 "BM_SearchCommand", "BM_SearchDurableFloor", Goal::none, 0);
+    addTimeRatio(30, "search command / durable floor (read, write, fsync, rename)",
+                 "BM_SearchCommand", "BM_SearchDurableFloor", Goal::atMost, 1.1);
+    addTimeRatio(31, "search command / the same floor without fsync", "BM_SearchCommand",
+                 "BM_SearchFloor", Goal::none, 0);
     return 0;
 }();
 

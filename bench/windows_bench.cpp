@@ -13,6 +13,7 @@
 #include "ui/text_box.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -126,6 +127,15 @@ struct SearchFolder {
     SearchFolder() { writeFile(directory.path() / "panel.cfg", panelContent(searchedSize)); }
 };
 
+ResultsWindow* resultsWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* results = qobject_cast<ResultsWindow*>(window)) {
+            return results;
+        }
+    }
+    return nullptr;
+}
+
 void BM_SearchThroughWindow(benchmark::State& state) {
     const SearchFolder folder;
     const std::filesystem::path previous = std::filesystem::current_path();
@@ -142,7 +152,7 @@ void BM_SearchThroughWindow(benchmark::State& state) {
             cmdSearch->click();
             QCoreApplication::processEvents();
             state.PauseTiming();
-            auto* results = window.findChild<ResultsWindow*>();
+            auto* results = resultsWindow();
             const auto* box =
                 results == nullptr
                     ? nullptr

@@ -9,11 +9,17 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh scripts/packages.txt scripts/bench-packages.txt
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVELLICOR_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/bench --target vellicor_bench vellicor_bench_rss vellicor_bench_start
+cmake --build build/bench -j8 --target vellicor_bench vellicor_bench_rss vellicor_bench_start
 # Qt wants a private runtime directory; a root shell without a session has none.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR="$PWD/build/bench/runtime"
     mkdir -p "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
 fi
-QT_QPA_PLATFORM=offscreen build/bench/bench/vellicor_bench "$@"
+# The windows are measured on the offscreen platform; start-up is timed to the first
+# paint on an X server: the session's own, or else a private Xvfb on a free display.
+server=()
+if [ -z "${DISPLAY:-}" ]; then
+    server=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
+fi
+QT_QPA_PLATFORM=offscreen "${server[@]}" build/bench/bench/vellicor_bench "$@"
