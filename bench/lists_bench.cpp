@@ -167,12 +167,14 @@ void BM_FileListAll(benchmark::State& state) {
     fillFileList(state, QStringLiteral("*.*"), fileCount);
 }
 
-// The floor of every listing: readdir, keeping each name and the type it comes with.
+// The floor of every listing: readdir, keeping each name, one after another in one
+// buffer, and the type it comes with.
 void rawListing(benchmark::State& state, const std::filesystem::path& directory,
                 std::size_t expected) {
     std::size_t count = 0;
     for (auto _ : state) {
-        std::vector<std::string> names;
+        std::string names;
+        std::vector<std::size_t> ends;
         std::vector<unsigned char> types;
         DIR* handle = ::opendir(directory.c_str());
         if (handle == nullptr) {
@@ -181,12 +183,13 @@ void rawListing(benchmark::State& state, const std::filesystem::path& directory,
         }
         while (const dirent* entry = ::readdir(handle)) {
             if (entry->d_name[0] != '.') {
-                names.emplace_back(entry->d_name);
+                names += entry->d_name;
+                ends.push_back(names.size());
                 types.push_back(entry->d_type);
             }
         }
         ::closedir(handle);
-        count = names.size();
+        count = ends.size();
         benchmark::DoNotOptimize(names.data());
         benchmark::DoNotOptimize(types.data());
     }

@@ -4,8 +4,10 @@
 // text. The benchmark times the whole process, from spawn to exit.
 // "entries DIR" starts as "main" does, in an empty folder with "All files" chosen,
 // then opens DIR, and prints the resident set before and after (KiB) and the number
-// of files shown.
+// of files shown. "help DIR" opens the help window on DIR's Help.ned over a bare
+// window and prints the peak resident set (KiB) once it is painted.
 #include "platform/drives.h"
+#include "ui/help_window.h"
 #include "ui/lists/directory_list.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
@@ -66,12 +68,12 @@ int showUntilPainted(QWidget& window) {
     return watcher->painted ? 0 : 1;
 }
 
-// The process's resident set now, in KiB.
-long residentKib() {
+// A field of the process's status in KiB: "VmRSS:" now, "VmHWM:" at its peak.
+long statusKib(const char* name) {
     std::ifstream status("/proc/self/status");
     std::string field;
     while (status >> field) {
-        if (field == "VmRSS:") {
+        if (field == name) {
             long kib = 0;
             status >> kib;
             return kib;
@@ -85,32 +87,53 @@ int measureEntries(vellicor::MainMenu& window, const std::filesystem::path& dire
     if (showUntilPainted(window) != 0) {
         return 1;
     }
-    const long empty = residentKib();
+    const long empty = statusKib("VmRSS:");
     auto* directories = window.findChild<vellicor::DirectoryList*>(QStringLiteral("Directory"));
     Q_EMIT directories->openRequested(directory);
     QApplication::sendPostedEvents();
     QApplication::processEvents();
     window.repaint();
-    const long full = residentKib();
+    const long full = statusKib("VmRSS:");
     const int shown = window.findChild<QListView*>(QStringLiteral("File"))->model()->rowCount();
     std::printf("%ld %ld %d\n", empty, full, shown);
     return directories->path() == directory ? 0 : 1;
+}
+
+int measureHelp(const char* directory) {
+    QWidget mainWindow;
+    vellicor::HelpWindow help(mainWindow, QString::fromLocal8Bit(directory));
+    auto* watcher = new FirstPaint(&help);
+    help.installEventFilter(watcher);
+    help.showOverMainWindow();
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    timeout.start(10000);
+    QApplication::exec();
+    std::printf("%ld %lld\n", statusKib("VmHWM:"), static_cast<long long>(help.helpText().size()));
+    return watcher->painted ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const bool isEntries = argc == 3 && std::strcmp(argv[1], "entries") == 0;
-    const bool isKnown = isEntries || (argc == 2 && (std::strcmp(argv[1], "main") == 0 ||
-                                                     std::strcmp(argv[1], "bare") == 0 ||
-                                                     std::strcmp(argv[1], "label") == 0));
+    const bool isHelp = argc == 3 && std::strcmp(argv[1], "help") == 0;
+    const bool isKnown =
+        isEntries || isHelp ||
+        (argc == 2 && (std::strcmp(argv[1], "main") == 0 || std::strcmp(argv[1], "bare") == 0 ||
+                       std::strcmp(argv[1], "label") == 0));
     if (!isKnown) {
-        std::fprintf(stderr, "usage: %s main|bare|label|entries DIRECTORY\n", argv[0]);
+        std::fprintf(stderr, "usage: %s main|bare|label|entries DIRECTORY|help DIRECTORY\n",
+                     argv[0]);
         return 2;
     }
     qInstallMessageHandler(dropSizeHintNotice);
     int qtArgumentCount = 1;
     QApplication app(qtArgumentCount, argv);
+    if (isHelp) {
+        return measureHelp(argv[2]);
+    }
     if (std::strcmp(argv[1], "bare") == 0) {
         QMainWindow window;
         return showUntilPainted(window);

@@ -7,6 +7,7 @@
 #include "figures.h"
 #include "platform/drives.h"
 #include "search/gauge_scanner.h"
+#include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/results_window.h"
@@ -21,9 +22,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace vellicor::bench {
 
@@ -198,6 +203,105 @@ void BM_BareDialog(benchmark::State& state) {
     }
 }
 
+// A help text of size bytes: lines of prose with CR LF, as an editor saves them.
+std::string helpContent(std::size_t size) {
+    std::string text;
+    for (int i = 0; text.size() < size; ++i) {
+        text += "Select the panel.cfg of an aircraft and click Search for gauges to list "
+                "the gauges it uses (" +
+                std::to_string(i) + ").\r\n";
+    }
+    text.resize(size);
+    return text;
+}
+
+struct HelpFolder {
+    TemporaryDirectory directory;
+    HelpFolder() {
+        writeFile(directory.path() / "Help.ned", helpContent(HelpWindow::helpFileLimit));
+    }
+};
+
+const HelpFolder& helpFolder() {
+    static const auto folder = std::make_unique<HelpFolder>();
+    return *folder;
+}
+
+// The help window opened on a Help.ned of 1 MiB: read, shown and painted.
+void BM_HelpWindow(benchmark::State& state) {
+    const QString directory = QString::fromStdString(helpFolder().directory.path().string());
+    const QString expected = readableTextBoxText(helpContent(HelpWindow::helpFileLimit));
+    QWidget mainWindow;
+    bool isShown = true;
+    for (auto _ : state) {
+        HelpWindow help(mainWindow, directory);
+        help.showOverMainWindow();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        isShown = isShown && help.isVisible() && help.helpText() == expected;
+        help.hide();
+        state.ResumeTiming();
+    }
+    if (!isShown) {
+        state.SkipWithError("the help window did not show Help.ned");
+    }
+}
+
+// The same text in a bare QPlainTextEdit of the help box's size.
+void BM_HelpBareBox(benchmark::State& state) {
+    const QString text = readableTextBoxText(helpContent(HelpWindow::helpFileLimit));
+    QWidget mainWindow;
+    const HelpWindow sized(mainWindow, QString());
+    const QSize size = sized.findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))->size();
+    for (auto _ : state) {
+        QPlainTextEdit box;
+        box.resize(size);
+        box.setPlainText(text);
+        box.show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        box.hide();
+        state.ResumeTiming();
+    }
+}
+
+// The peak resident set of a process that opens the help window on a Help.ned of
+// 100 MB (1 MiB of text, then holes) against one of 1 MiB: the window reads no more
+// than its first MiB, whatever the size.
+void BM_HelpMemory(benchmark::State& state) {
+    const HelpFolder& small = helpFolder();
+    const TemporaryDirectory huge;
+    const std::filesystem::path hugeFile = huge.path() / "Help.ned";
+    writeFile(hugeFile, helpContent(HelpWindow::helpFileLimit));
+    std::filesystem::resize_file(hugeFile, std::uintmax_t{100} * 1000 * 1000);
+    const std::filesystem::path runtime = huge.path() / ".runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime.string()};
+    const auto peakKib = [&environment](const std::filesystem::path& directory) -> long {
+        const ChildOutput output =
+            runChild({VELLICOR_START_PROBE, "help", directory.string()}, true, environment);
+        std::istringstream text(output.text);
+        long peak = 0;
+        long long shown = 0;
+        return output.exitStatus == 0 && (text >> peak >> shown) && shown > 0 ? peak : 0;
+    };
+    long hugePeak = 0;
+    long smallPeak = 0;
+    for (auto _ : state) {
+        const long forHuge = peakKib(huge.path());
+        const long forSmall = peakKib(small.directory.path());
+        if (forHuge == 0 || forSmall == 0) {
+            state.SkipWithError("the help window was not shown");
+            return;
+        }
+        hugePeak = std::max(hugePeak, forHuge);
+        smallPeak = std::max(smallPeak, forSmall);
+    }
+    state.counters["huge_peak_kib"] = static_cast<double>(hugePeak);
+    state.counters["small_peak_kib"] = static_cast<double>(smallPeak);
+}
+
 BENCHMARK(BM_ResultsBoxLongName)
     ->Arg(shortName)
     ->Arg(longName)
@@ -207,6 +311,9 @@ BENCHMARK(BM_ResultsBoxNames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BarePlainTextEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDialog)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HelpWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HelpBareBox)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HelpMemory)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const int figuresAdded = [] {
     const std::string longNames = "BM_ResultsBoxLongName/";
@@ -215,6 +322,23 @@ const int figuresAdded = [] {
                     longNames + std::to_string(shortName), shortName, Goal::atMost, 1.5);
     addTimeRatio(26, "results box, 32 KB of names / bare QPlainTextEdit", "BM_ResultsBoxNames",
                  "BM_BarePlainTextEdit", Goal::atMost, 1.5);
+    addTimeRatio(27, "help window, Help.ned of 1 MiB / bare QPlainTextEdit", "BM_HelpWindow",
+                 "BM_HelpBareBox", Goal::atMost, 1.5);
+    addFigure({.order = 27,
+               .title = "help window: peak memory, Help.ned of 100 MB - one of 1 MiB",
+               .unit = " KiB",
+               .goal = Goal::atMost,
+               .bound = 1024,
+               .value = [](const Measurements& measured) -> std::optional<FigureValue> {
+                   const auto huge = measured.counter("BM_HelpMemory", "huge_peak_kib");
+                   const auto small = measured.counter("BM_HelpMemory", "small_peak_kib");
+                   if (!huge || !small) {
+                       return std::nullopt;
+                   }
+                   std::ostringstream detail;
+                   detail << *huge << " KiB / " << *small << " KiB (highest of each)";
+                   return FigureValue{*huge - *small, detail.str()};
+               }});
     addTimeRatio(28, "search through the window, click to results painted / bare dialog",
                  "BM_SearchThroughWindow", "BM_BareDialog", Goal::atMost, 1.5);
     return 0;

@@ -17,7 +17,7 @@ namespace {
 // The sort keys of all names in one buffer. Each key is what
 // QString::compare(..., Qt::CaseInsensitive) compares: each code point folded on its
 // own (of a surrogate pair, the high half kept and the low half taken from the folded
-// code point), and every unit stored high byte first, so that comparing keys byte by
+// code point), each unit written as UTF-8 writes a code point, so that comparing keys byte by
 // byte orders them as that comparison orders names.
 class SortKeys {
 public:
@@ -35,8 +35,8 @@ public:
         for (const auto& name : names) {
             units += static_cast<std::size_t>(name.size());
         }
-        // Every unit gives one unit of key; the padding lets a head be read whole.
-        bytes_.resize(units * 2 + sizeof(std::uint64_t));
+        // At most three bytes a unit; the padding lets a word be read whole.
+        bytes_.resize(units * 3 + sizeof(std::uint64_t));
         keys_.reserve(names.size());
         char* out = bytes_.data();
         for (std::size_t index = 0; index < names.size(); ++index) {
@@ -93,15 +93,25 @@ private:
         return out;
     }
 
+    // Each unit as UTF-8 would write a code point of its value: the bytes order as
+    // the units do, no unit's bytes begin another's, and an ASCII name's key is as
+    // long as the name.
     static char* append(char16_t unit, char* out) {
-        out[0] = static_cast<char>(unit >> 8);
-        out[1] = static_cast<char>(unit & 0xff);
-        return out + 2;
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (unit >> 6));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (unit >> 12));
+            *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        }
+        return out;
     }
 
-    // High byte first, so that numbers order as memcmp orders the bytes; a key
-    // shorter than eight bytes reads as zeros after its end, below any unit a name
-    // can hold.
+    // The first byte highest, so that numbers order as the bytes do; a key shorter
+    // than eight bytes reads as zeros after its end, below any byte a unit begins with.
     [[nodiscard]] std::uint64_t headOf(std::size_t offset, std::size_t size) const {
         const std::uint64_t word = wordAt(offset);
         return size >= sizeof(std::uint64_t)
