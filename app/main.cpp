@@ -1,3 +1,4 @@
+#include "files/standard_descriptors.h"
 #include "files/working_directory.h"
 #include "platform/drives.h"
 #include "ui/main_window.h"
@@ -10,6 +11,7 @@
 #include <utility>
 
 int main(int argc, char* argv[]) {
+    vellicor::openClosedStandardDescriptors();
     QApplication app(argc, argv);
     QApplication::setWindowIcon(vellicor::vellicorIcon());
     // Lets the desktop match the windows to org.example.Vellicor.desktop (its

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -80,6 +81,44 @@ bool destroyFromOutside(const QWidget& window) {
     return !error;
 }
 
+// Whether a viewable top-level window of the process pid is on the screen.
+bool hasWindowOf(qint64 pid) {
+    xcb_connection_t* connection = qtConnection();
+    constexpr std::string_view name = "_NET_WM_PID";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+            nullptr),
+        &std::free);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr), &std::free);
+    if (!atom || !tree) {
+        return false;
+    }
+    const xcb_window_t* windows = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    for (int i = 0; i < count; ++i) {
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> owner(
+            xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, windows[i], atom->atom, XCB_ATOM_CARDINAL, 0, 1),
+                nullptr),
+            &std::free);
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, windows[i]), nullptr),
+            &std::free);
+        if (owner && xcb_get_property_value_length(owner.get()) == 4 && attributes &&
+            attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+            *static_cast<const std::uint32_t*>(xcb_get_property_value(owner.get())) == pid) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class TestX11Windows : public QObject {
@@ -95,6 +134,7 @@ private Q_SLOTS:
     void mainWindowHints();
     void destroyedFromOutside_data();
     void destroyedFromOutside();
+    void startsWithStandardErrorClosed();
 
 private:
     std::unique_ptr<SecondaryWindow> create(const QString& name);
@@ -217,6 +257,24 @@ void TestX11Windows::destroyedFromOutside() {
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
     QVERIFY(!window->isVisible());
     QVERIFY(mainWindow_->isEnabled());
+}
+
+// Started with standard error closed and no runtime directory, Qt's first warning must
+// not go into the X connection (which would take descriptor 2): the window shows.
+void TestX11Windows::startsWithStandardErrorClosed() {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(workingDirectory_->path());
+    program.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" 2>&-"),
+                   QStringLiteral(VELLICOR_PROGRAM)});
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(hasWindowOf(program.processId()), 20000);
+    program.kill();
+    QVERIFY(program.waitForFinished());
 }
 
 QTEST_MAIN(TestX11Windows)
