@@ -33,10 +33,6 @@ using vellicor::MainMenu;
 
 namespace {
 
-QString withoutAccessKey(QString caption) {
-    return caption.remove(QLatin1Char('&'));
-}
-
 // Each label, button and frame caption of the window fits its control.
 void verifyTextsFit(const QWidget& window) {
     for (const QLabel* label : window.findChildren<QLabel*>()) {
