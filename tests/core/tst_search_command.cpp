@@ -135,6 +135,56 @@ TEST_P(Search, followsTheStagesAndStoresTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(SearchCommand, Search, testing::ValuesIn(searchRows), RowName());
 
+// The real files, with what the working directory held at each call: the whole input
+// is read before anything, a temporary file included, is created there.
+class WatchedFiles final : public vellicor::SearchFiles {
+public:
+    explicit WatchedFiles(const std::filesystem::path& working)
+        : working_(working)
+        , files_(working) {}
+
+    std::error_code readInput(const std::filesystem::path& path, std::size_t limit,
+                              std::string& content) override {
+        const std::error_code error = files_.readInput(path, limit, content);
+        calls.push_back("read, then " + join(entries(working_)));
+        return error;
+    }
+    std::error_code replaceResults(std::string_view fileName, std::string_view bytes) override {
+        calls.push_back("replace, before " + join(entries(working_)));
+        return files_.replaceResults(fileName, bytes);
+    }
+    [[nodiscard]] std::filesystem::path workingDirectory() const override {
+        return files_.workingDirectory();
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    static std::string join(const Names& names) {
+        std::string text;
+        for (const std::string& name : names) {
+            text += name + ";";
+        }
+        return text;
+    }
+
+    std::filesystem::path working_;
+    vellicor::NativeSearchFiles files_;
+};
+
+TEST(SearchCommand, readsTheWholeInputBeforeTouchingTheWorkingDirectory) {
+    Fixture fixture;
+    ASSERT_TRUE(writeFile(fixture.browsed / "panel.cfg", "gauge00=first,"));
+    fixture.host.selectedName = "panel.cfg";
+    WatchedFiles files(fixture.working.path());
+
+    SearchCommand(files).run(fixture.host);
+
+    EXPECT_EQ(files.calls,
+              (std::vector<std::string>{"read, then gauges.txt;", "replace, before gauges.txt;"}));
+    EXPECT_EQ(fixture.workingEntries(), Names{"gauges.txt"});
+}
+
 TEST(SearchCommand, inputFromListedDirectoryOutputToWorkingDirectory) {
     Fixture fixture;
     ASSERT_TRUE(writeFile(fixture.browsed / "panel.cfg", "gauge00=listed,"));
