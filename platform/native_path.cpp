@@ -75,25 +75,4 @@ DisplayNames::DisplayNames(const NameList& names) {
 #endif
 }
 
-std::filesystem::path normalizedPath(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) {
-        absolute = path;
-    }
-    std::filesystem::path normal = absolute.lexically_normal();
-    if (!normal.has_filename() && normal.has_relative_path()) {
-        normal = normal.parent_path();
-    }
-    return normal;
-}
-
-bool isWithin(const std::filesystem::path& path, const std::filesystem::path& root) {
-    const std::filesystem::path normalPath = normalizedPath(path);
-    const std::filesystem::path normalRoot = normalizedPath(root);
-    const auto [rootPart, pathPart] =
-        std::mismatch(normalRoot.begin(), normalRoot.end(), normalPath.begin(), normalPath.end());
-    return rootPart == normalRoot.end();
-}
-
 } // namespace vellicor

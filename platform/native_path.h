@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/name_list.h"
+#include "files/path_rules.h" // normalizedPath, isWithin: the rules need no Qt
 
 #include <QByteArray>
 #include <QString>
@@ -37,13 +38,5 @@ private:
     QString text_;
     std::vector<qsizetype> ends_;
 };
-
-// The path made absolute and lexically normal, without a trailing separator:
-// "/tmp/a/../b/" gives "/tmp/b".
-[[nodiscard]] std::filesystem::path normalizedPath(const std::filesystem::path& path);
-
-// Whether path is root itself or lies below it, compared by whole components:
-// "/tmp/ab" is not within "/tmp/a".
-[[nodiscard]] bool isWithin(const std::filesystem::path& path, const std::filesystem::path& root);
 
 } // namespace vellicor
