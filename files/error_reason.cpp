@@ -4,6 +4,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
@@ -84,8 +85,9 @@ std::string localeTextToUtf8(const std::string& text) {
     if (codeset == nullptr || isUtf8Codeset(codeset)) {
         return validUtf8(text);
     }
-    const iconv_t converter = ::iconv_open("UTF-8", codeset);
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    iconv_t converter = ::iconv_open("UTF-8", codeset);
+    // iconv_open fails with (iconv_t)-1, not a null pointer.
+    if (reinterpret_cast<std::intptr_t>(converter) == -1) {
         return validUtf8(text);
     }
     std::string result;

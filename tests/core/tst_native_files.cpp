@@ -296,7 +296,7 @@ TEST(WorkingDirectory, worksDeeperThanAPathCanName) {
     ASSERT_EQ(::chdir(base.path().c_str()), 0);
     const std::string level(200, 'd');
     std::size_t depth = 0;
-    for (; depth * (level.size() + 1) < 2 * PATH_MAX; ++depth) {
+    for (; depth * (level.size() + 1) < std::size_t{2} * PATH_MAX; ++depth) {
         ASSERT_EQ(::mkdir(level.c_str(), 0755), 0);
         ASSERT_EQ(::chdir(level.c_str()), 0);
     }
