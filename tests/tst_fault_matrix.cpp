@@ -76,6 +76,7 @@ using vellicor::MessageBoxRequest;
 
 namespace {
 
+using vellicor::test::child;
 using vellicor::test::openDescriptors;
 using vellicor::test::peakResidentKiB;
 using vellicor::test::resetPeakResident;
@@ -286,14 +287,6 @@ std::string firstThousandFiftySevenNames() {
             QStringLiteral(" Instrument_%1,").arg(entry, 6, 10, QLatin1Char('0')).toStdString();
     }
     return result;
-}
-
-template <typename Widget> Widget& child(const QWidget& parent, const char* name) {
-    auto* widget = parent.findChild<Widget*>(QLatin1String(name));
-    if (widget == nullptr) {
-        qFatal("no %s in %s", name, qPrintable(parent.objectName()));
-    }
-    return *widget;
 }
 
 // What the user does once the fault is in place.

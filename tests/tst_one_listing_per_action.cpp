@@ -6,6 +6,7 @@
 #include "platform/native_path.h"
 #include "support/fixture_files.h"
 #include "support/scripted_message_boxes.h"
+#include "support/top_level_windows.h"
 #include "ui/lists/directory_list.h"
 #include "ui/main_window.h"
 
@@ -29,6 +30,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using vellicor::test::child;
 
 namespace {
 
@@ -95,14 +97,6 @@ extern "C" DIR* opendir(const char* name) {
 }
 
 namespace {
-
-template <typename Widget> Widget& child(const QWidget& parent, const char* name) {
-    auto* widget = parent.findChild<Widget*>(QLatin1String(name));
-    if (widget == nullptr) {
-        qFatal("no %s in %s", name, qPrintable(parent.objectName()));
-    }
-    return *widget;
-}
 
 // The reads as "a/work: 1, b: 1", so that a failure shows them.
 QString text(const std::map<std::string, int>& reads) {

@@ -22,6 +22,16 @@ template <typename Window> [[nodiscard]] Window* topLevelOf() {
     return nullptr;
 }
 
+// The child widget of that class and object name ("lblStatus"). A window without it
+// is a broken build, not a finding, so the run stops there.
+template <typename Widget> [[nodiscard]] Widget& child(const QWidget& parent, const char* name) {
+    auto* widget = parent.findChild<Widget*>(QLatin1String(name));
+    if (widget == nullptr) {
+        qFatal("no %s in %s", name, qPrintable(parent.objectName()));
+    }
+    return *widget;
+}
+
 // A visible dialog among the top-level windows, or nullptr.
 [[nodiscard]] QDialog* visibleSecondaryWindow();
 
