@@ -7,8 +7,9 @@
 // A fault is one row of faultRows(), and adding a fault is adding a row. A row runs
 //   prepare  before the window starts: files and directories beyond the start files
 //            (FaultScene::startFiles), which it may change or drop;
-//   inject   once the window shows data_ and, for a search, has the file selected:
-//            the fault proper; it may set skipReason where the fault cannot be made;
+//   inject   once the window shows FaultScene::data (under "All files" when the row
+//            sets allFiles) and, for a search, has the file selected: the fault
+//            proper; it may set skipReason where the fault cannot be made;
 //   act      the user's action, FaultScene::perform(), inside whatever must hold
 //            while the program runs it (rights dropped, a watchdog, a size limit);
 //   expect   what the user sees afterwards and the record gauges.txt then holds.
