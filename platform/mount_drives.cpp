@@ -2,6 +2,7 @@
 
 #include "platform/mount_filter.h"
 #include "platform/native_path.h"
+#include "platform/shown_text.h"
 
 #include <string_view>
 
@@ -41,8 +42,8 @@ QString labelOf(const MountTableEntry& entry, const std::vector<VolumeLabel>& la
         const bool isSameNumber =
             label.hasDeviceNumber && label.major == entry.major && label.minor == entry.minor;
         if (isSameNumber || label.device == entry.source) {
-            return QString::fromUtf8(label.label.data(),
-                                     static_cast<qsizetype>(label.label.size()));
+            return withVisibleControls(
+                QString::fromUtf8(label.label.data(), static_cast<qsizetype>(label.label.size())));
         }
     }
     return {};

@@ -1,5 +1,7 @@
 #include "native_path.h"
 
+#include "platform/shown_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -26,17 +28,19 @@ std::filesystem::path fromNativeBytes(const QByteArray& bytes) {
 
 QString toDisplayString(const std::filesystem::path& path) {
 #ifdef _WIN32
-    return QDir::toNativeSeparators(QString::fromStdWString(path.native()));
+    return withVisibleControls(QDir::toNativeSeparators(QString::fromStdWString(path.native())));
 #else
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+    return withVisibleControls(QFile::decodeName(QByteArray::fromStdString(path.native())));
 #endif
 }
 
 QString toDisplayString(NameList::View name) {
 #ifdef _WIN32
-    return QString::fromWCharArray(name.data(), static_cast<qsizetype>(name.size()));
+    return withVisibleControls(
+        QString::fromWCharArray(name.data(), static_cast<qsizetype>(name.size())));
 #else
-    return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    return withVisibleControls(
+        QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))));
 #endif
 }
 

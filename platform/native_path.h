@@ -20,7 +20,7 @@ namespace vellicor {
 [[nodiscard]] std::filesystem::path fromNativeBytes(const QByteArray& bytes);
 
 // The path as the user reads it: decoded from the system's file-name encoding,
-// with the system's separators.
+// with the system's separators, its controls shown visibly (see withVisibleControls).
 [[nodiscard]] QString toDisplayString(const std::filesystem::path& path);
 [[nodiscard]] QString toDisplayString(NameList::View name);
 

@@ -3,6 +3,7 @@
 #include "search/gauge_scanner.h"
 #include "search/results_file.h"
 #include "search/search_texts.h"
+#include "search/shown_name.h"
 
 #include <string>
 
@@ -65,13 +66,14 @@ void SearchCommand::run(SearchHost& host) const {
         host.setStatus(texts::statusReady);
     };
     const auto unreadable = [this, &name](const std::error_code& error) {
-        return withReason(std::string(texts::fileUnreadablePrefix) + displayName(name) +
+        return withReason(std::string(texts::fileUnreadablePrefix) +
+                              isolatedName(displayName(name)) +
                               std::string(texts::fileUnreadableSuffix),
                           files_.reasonText(error));
     };
     const auto unwritable = [this](const std::error_code& error) {
         return withReason(std::string(texts::resultsUnwritablePrefix) +
-                              displayName(files_.workingDirectory()),
+                              isolatedName(displayName(files_.workingDirectory())),
                           files_.reasonText(error));
     };
 

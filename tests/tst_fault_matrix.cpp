@@ -680,11 +680,11 @@ const std::vector<FaultRow>& faultRows() {
         QStringLiteral("exclamation | Warning | This file is longer than 32,767 bytes. Only its "
                        "first 32,767 bytes were searched for gauges.");
     const QString unreadable =
-        QStringLiteral("critical | Error | The file %NAME% could not be read: ");
-    const QString unwritable = QStringLiteral(
-        "critical | Error | The results file gauges.txt could not be written in %WORK%: ");
+        QStringLiteral("critical | Error | The file \u2068%NAME%\u2069 could not be read: ");
+    const QString unwritable = QStringLiteral("critical | Error | The results file gauges.txt "
+                                              "could not be written in \u2068%WORK%\u2069: ");
     const QString helpUnreadable =
-        QStringLiteral("The help file Help.ned could not be read from %WORK%: ");
+        QStringLiteral("The help file Help.ned could not be read from \u2068%WORK%\u2069: ");
     const QString results = QStringLiteral("frmResults");
     const QString help = QStringLiteral("frmHelp");
 
@@ -957,7 +957,7 @@ const std::vector<FaultRow>& faultRows() {
             .prepare = [](FaultScene& s) { fs::create_directory(s.data / "sub"); },
             .inject = [](FaultScene& s) { fs::remove(s.data / "sub"); },
             .expect = {.boxes = {QStringLiteral(
-                           "critical | Error | The directory %DATA%/sub could not be "
+                           "critical | Error | The directory \u2068%DATA%/sub\u2069 could not be "
                            "opened: No such file or directory")},
                        .status = ready},
         },

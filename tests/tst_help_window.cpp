@@ -159,8 +159,8 @@ void TestHelpWindow::unreadable() {
     HelpWindow window(*mainWindow_, dir_->path());
     window.showOverMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QString prefix = QStringLiteral("The help file Help.ned could not be read from ") +
-                           QDir::toNativeSeparators(dir_->path()) + QStringLiteral(": ");
+    const QString prefix = QStringLiteral("The help file Help.ned could not be read from \u2068") +
+                           QDir::toNativeSeparators(dir_->path()) + QStringLiteral("\u2069: ");
     const QString shown = window.helpText();
     QVERIFY2(shown.startsWith(prefix), qPrintable(shown));
     QVERIFY2(shown.size() > prefix.size() + 3, "no reason given");
@@ -257,8 +257,9 @@ void TestHelpWindow::installedCopy() {
     HelpWindow window(*mainWindow_, dir_->path(), installedDir.path());
     openAndClose(window);
     if (shown == QLatin1String("notice")) {
-        const QString notice = QStringLiteral("The help file Help.ned could not be read from ") +
-                               QDir::toNativeSeparators(dir_->path()) + QStringLiteral(": ");
+        const QString notice =
+            QStringLiteral("The help file Help.ned could not be read from \u2068") +
+            QDir::toNativeSeparators(dir_->path()) + QStringLiteral("\u2069: ");
         QVERIFY2(window.helpText().startsWith(notice), qPrintable(window.helpText()));
     } else {
         QCOMPARE(window.helpText(), shown);

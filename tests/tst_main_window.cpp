@@ -565,9 +565,9 @@ void TestMainWindow::openVanishedDirectory() {
     QCOMPARE(boxes_.asked.size(), 1U);
     const MessageBoxRequest& box = boxes_.asked.front().request;
     QCOMPARE(box.title, QStringLiteral("Error"));
-    QCOMPARE(box.text, QStringLiteral("The directory ") +
+    QCOMPARE(box.text, QStringLiteral("The directory \u2068") +
                            vellicor::toDisplayString(working_ / "Sub") +
-                           QStringLiteral(" could not be opened: No such file or directory"));
+                           QStringLiteral("\u2069 could not be opened: No such file or directory"));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(directory->path(), working_);

@@ -4,6 +4,7 @@
 #include "files/native_file.h"
 #include "files/working_directory.h"
 #include "platform/native_path.h"
+#include "platform/shown_text.h"
 #include "ui/text_box.h"
 #include "vellicor_config.h"
 
@@ -121,8 +122,8 @@ void HelpWindow::Form_Load() {
     if (error) {
         txtHelp->setPlainText(QStringLiteral("The help file ") % helpFileName %
                               QStringLiteral(" could not be read from ") %
-                              toDisplayString(directory->displayPath()) % QStringLiteral(": ") %
-                              QString::fromStdString(errorReason(error)));
+                              isolatedName(toDisplayString(directory->displayPath())) %
+                              QStringLiteral(": ") % QString::fromStdString(errorReason(error)));
         return;
     }
     const bool isCut = content.size() > helpFileLimit;

@@ -3,6 +3,7 @@
 #include "files/error_reason.h"
 #include "platform/drives.h"
 #include "platform/native_path.h"
+#include "platform/shown_text.h"
 #include "search/search_texts.h"
 #include "ui/about_window.h"
 #include "ui/help_window.h"
@@ -115,6 +116,8 @@ void MainMenu::createControls(std::vector<DriveEntry> drives) {
     lblStatus = place(new StatusLine(fromUtf8(texts::statusReady), client),
                       QStringLiteral("lblStatus"), twipsRect(0, 4200, 7215, 255), texts::statusTip);
     lblStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // It may tell a system's reason, which must never be taken for markup.
+    lblStatus->setTextFormat(Qt::PlainText);
 
     // What a screen reader calls each control. The tooltips serve as descriptions,
     // except for the lists, which do not offer them.
@@ -235,7 +238,7 @@ void MainMenu::Directory_DblClick(const std::filesystem::path& directory) {
 void MainMenu::showDirectoryError(const std::filesystem::path& directory,
                                   const std::error_code& error) {
     (void)ask({QMessageBox::Critical, texts::directoryErrorTitle,
-               texts::directoryErrorPrefix + toDisplayString(directory) +
+               texts::directoryErrorPrefix + isolatedName(toDisplayString(directory)) +
                    texts::directoryErrorSuffix + fromUtf8(errorReason(error)),
                QMessageBox::Ok, QMessageBox::Ok});
 }

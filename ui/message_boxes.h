@@ -29,7 +29,7 @@ public:
     virtual QMessageBox::StandardButton show(QWidget* parent, const MessageBoxRequest& request) = 0;
 };
 
-// The platform's own message boxes.
+// The platform's own message boxes, their texts shown as plain text.
 class WidgetMessageBoxes final : public MessageBoxes {
 public:
     WidgetMessageBoxes() = default;

@@ -217,7 +217,7 @@ void PrintTo(const FailureRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-const char* const unreadable = "error [Error] The file panel.cfg could not be read: ";
+const char* const unreadable = "error [Error] The file \u2068panel.cfg\u2069 could not be read: ";
 const char* const unwritable = "error [Error] The results file gauges.txt could not be written in ";
 
 const auto failureRows = std::to_array<FailureRow>({
@@ -291,7 +291,7 @@ TEST_P(Failure, endsInOneErrorAndLeavesGaugesTxtAsItWas) {
 
     std::string message = row.message;
     if (message == unwritable) {
-        message += displayName(fixture.working.path()) + ": ";
+        message += "\u2068" + displayName(fixture.working.path()) + "\u2069: ";
     }
     message += row.reason;
     EXPECT_EQ(fixture.host.events,

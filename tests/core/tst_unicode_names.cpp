@@ -105,14 +105,15 @@ TEST_P(UnicodeNames, showInMessagesAsUtf8) {
     const std::string question =
         "question [Warning] This is not a panel.cfg file.If you try to search it for gauges the "
         "program may stop responding.Proceed anyway?";
-    EXPECT_EQ(
-        fixture.host.events,
-        (std::vector<std::string>{
-            "status: Checking if a file was selected...", "status: Checking file type...",
-            "status: File isn't a panel configuration file (panel.cfg)!", question,
-            "status: Searching file...", "results: []",
-            "error [Error] The file " + name + " could not be read: No such file or directory",
-            "status: Ready..."}));
+    EXPECT_EQ(fixture.host.events,
+              (std::vector<std::string>{
+                  "status: Checking if a file was selected...", "status: Checking file type...",
+                  "status: File isn't a panel configuration file (panel.cfg)!", question,
+                  "status: Searching file...", "results: []",
+                  "error [Error] The file \u2068" + name +
+                      "\u2069 could not be read: No such file or "
+                      "directory",
+                  "status: Ready..."}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnicodeNames, testing::ValuesIn(nameRows), RowName());

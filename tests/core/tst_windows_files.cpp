@@ -72,8 +72,8 @@ struct Fixture {
         });
     }
     [[nodiscard]] std::string unwritable(const char* reason) const {
-        return "The results file gauges.txt could not be written in " + utf8(working.path()) +
-               ": " + reason;
+        return "The results file gauges.txt could not be written in \u2068" + utf8(working.path()) +
+               "\u2069: " + reason;
     }
 };
 
@@ -143,8 +143,8 @@ TEST_P(DeviceNames, areRefusedWithoutOpeningThem) {
 
     ASSERT_FALSE(fixture.host.events.empty());
     EXPECT_EQ(fixture.host.events.end()[-2],
-              "error [Error] The file " + std::string(row.fileName) +
-                  " could not be read: Is a name Windows reserves for a device, not a file");
+              "error [Error] The file \u2068" + std::string(row.fileName) +
+                  "\u2069 could not be read: Is a name Windows reserves for a device, not a file");
     EXPECT_EQ(fixture.host.events.back(), ready);
     EXPECT_EQ(readFile(fixture.gaugesPath()), oldRecord);
     EXPECT_EQ(entries(fixture.working.path()), Names{"gauges.txt"});
@@ -166,9 +166,9 @@ TEST(WindowsFiles, namedPipeIsRefusedNotWaitedOn) {
     CloseHandle(server);
 
     ASSERT_FALSE(fixture.host.events.empty());
-    EXPECT_EQ(fixture.host.events.end()[-2], "error [Error] The file " +
+    EXPECT_EQ(fixture.host.events.end()[-2], "error [Error] The file \u2068" +
                                                  utf8(std::filesystem::path(name)) +
-                                                 " could not be read: Not a regular file");
+                                                 "\u2069 could not be read: Not a regular file");
     EXPECT_EQ(readFile(fixture.gaugesPath()), oldRecord);
 }
 
