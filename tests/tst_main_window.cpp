@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
@@ -141,6 +142,7 @@ private Q_SLOTS:
     void focusComesBack();
     void startInRemovedDirectory_data();
     void startInRemovedDirectory();
+    void deepTree();
 
 private:
     // The window on the fixture: drive A holds the working directory, drive B is
@@ -983,6 +985,42 @@ void TestMainWindow::startInRemovedDirectory() {
                              std::make_error_code(std::errc::no_such_file_or_directory))));
     QVERIFY(status.size() > texts::workingDirectoryErrorPrefix.size());
     QVERIFY(boxes_.asked.empty());
+}
+
+// Walked into level by level, as a user does, a tree 40 levels deep keeps the shown
+// directory and its subdirectories in view, with room for their names, without any
+// scrolling by hand.
+void TestMainWindow::deepTree() {
+    constexpr int depth = 40;
+    fs::path deepest = working_;
+    for (int level = 1; level <= depth; ++level) {
+        deepest /= "level" + std::to_string(level);
+    }
+    fs::create_directories(deepest / "alpha");
+    fs::create_directory(deepest / "beta");
+    open();
+    auto* list = child<DirectoryList>("Directory");
+    const QRect view = list->viewport()->rect();
+    const int nameRoom = list->fontMetrics().horizontalAdvance(QStringLiteral("level40"));
+    const auto isInView = [&](const QModelIndex& entry) {
+        const QRect place = list->visualRect(entry);
+        const int nameStart = place.left() + list->iconSize().width();
+        return entry.isValid() && view.contains(place.topLeft()) &&
+               place.bottom() <= view.bottom() && nameStart + nameRoom <= view.right();
+    };
+
+    fs::path reached = working_;
+    for (int level = 1; level <= depth; ++level) {
+        reached /= "level" + std::to_string(level);
+        const QModelIndex next = directoryEntry(*list, reached);
+        QVERIFY2(isInView(next), qPrintable(QStringLiteral("level %1").arg(level)));
+        doubleClick(*list, list->visualRect(next));
+        QCOMPARE(list->path(), reached);
+    }
+    QVERIFY2(isInView(list->shownEntry()), "the shown directory");
+    QVERIFY2(isInView(directoryEntry(*list, deepest / "alpha")), "alpha");
+    QVERIFY2(isInView(directoryEntry(*list, deepest / "beta")), "beta");
+    QCOMPARE(list->horizontalScrollBar()->value(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 
+#include <algorithm>
 #include <utility>
 
 namespace vellicor {
@@ -20,7 +21,7 @@ DirectoryList::DirectoryList(QWidget* parent)
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
-    setIndentation(12);
+    setIndentation(fullIndentation);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
     model_->setIcons(style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this),
@@ -38,6 +39,7 @@ std::error_code DirectoryList::setPath(const std::filesystem::path& path) {
     for (std::size_t id = 0; id < model_->ancestorCount(); ++id) {
         expand(model_->entryIndex(id));
     }
+    fitIndentation();
     const QModelIndex shown = model_->shownIndex();
     setCurrentIndex(shown);
     scrollTo(shown, QAbstractItemView::PositionAtCenter);
@@ -45,6 +47,19 @@ std::error_code DirectoryList::setPath(const std::filesystem::path& path) {
     path_ = target;
     Q_EMIT pathChanged(path_, contents.files);
     return {};
+}
+
+void DirectoryList::fitIndentation() {
+    // Deep down, the steps shrink so that the ancestors never take more than half the
+    // width: the shown directory and its subdirectories stay in view at any depth.
+    const auto steps = static_cast<int>(model_->ancestorCount());
+    const int room = viewport()->width() / 2;
+    setIndentation(steps > 0 ? std::clamp(room / steps, 0, fullIndentation) : fullIndentation);
+}
+
+void DirectoryList::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    fitIndentation();
 }
 
 QModelIndex DirectoryList::shownEntry() const {

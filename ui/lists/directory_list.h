@@ -14,7 +14,8 @@ class DirectoryModel;
 // The directory list in its classic look: the path's ancestors from the root down
 // with open folders, the current directory highlighted, and its subdirectories
 // below it with closed folders. A double-click or Enter on an entry asks to open it;
-// a single click only selects.
+// a single click only selects. However deep the path, the shown directory and
+// its subdirectories stay in view: the indentation narrows past a depth.
 class DirectoryList : public QTreeView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DirectoryList)
@@ -43,8 +44,14 @@ protected:
     // Nothing: the folders' indentation alone shows the tree, and nothing folds.
     void drawBranches(QPainter* painter, const QRect& rect,
                       const QModelIndex& index) const override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The indentation of one level, in pixels, where the tree is shallow enough.
+    static constexpr int fullIndentation = 12;
+
+    void fitIndentation();
+
     DirectoryModel* model_;
     std::filesystem::path path_;
 };
