@@ -24,6 +24,7 @@ wineserver=/usr/lib/wine/wineserver64
 # display or offer to install Mono or Gecko.
 export WINEPREFIX=$build_dir/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=
 unset WAYLAND_DISPLAY
+export HOME=${HOME:-$build_dir}
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 
 # The prefix is made once, before the tests start side by side.
