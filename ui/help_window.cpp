@@ -36,7 +36,7 @@ QString withLongLinesBroken(const QString& text) {
     for (const QChar character : text) {
         if (character == QLatin1Char('\n')) {
             lineLength = 0;
-        } else if (lineLength == longestLine) {
+        } else if (lineLength >= longestLine && !character.isLowSurrogate()) {
             result += QLatin1Char('\n');
             lineLength = 1;
         } else {
