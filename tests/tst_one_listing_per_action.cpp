@@ -1,7 +1,7 @@
 // Each action that changes the directory shown reads that directory from the disk
 // once: at start-up, on a change of drive, on opening a subdirectory or an ancestor.
-// The reads are counted where the program opens a directory, and the shows where
-// the directory list's model resets.
+// The reads are counted where the program opens a directory stream to list it, and
+// the shows where the directory list's model resets.
 #include "platform/drives.h"
 #include "platform/native_path.h"
 #include "support/fixture_files.h"
@@ -34,30 +34,33 @@ using vellicor::test::child;
 
 namespace {
 
-// Directories opened for reading, by path, while counting is on. Qt's own threads
-// may open directories too, hence the lock.
-std::map<std::string, int>& directoryReads() {
-    static std::map<std::string, int> reads;
-    return reads;
+// Directories listed, by path, while counting is on. Qt's own threads may open
+// directories too, hence the lock.
+struct Listings {
+    std::mutex lock;
+    std::map<std::string, int> byPath;
+    // The directories opened with openat() and not listed yet, by descriptor.
+    std::map<int, std::string> opened;
+};
+Listings& listings() {
+    static Listings instance;
+    return instance;
 }
-std::mutex readsLock;
 std::atomic<bool> counting = false;
 
-void countRead(const char* name) {
-    if (counting && name != nullptr) {
-        const std::lock_guard lock(readsLock);
-        ++directoryReads()[fs::path(name).lexically_normal().string()];
-    }
+void countListing(const std::string& name) {
+    ++listings().byPath[fs::path(name).lexically_normal().string()];
 }
 
 std::map<std::string, int> countedReads() {
-    const std::lock_guard lock(readsLock);
-    return directoryReads();
+    const std::lock_guard lock(listings().lock);
+    return listings().byPath;
 }
 
 void startCounting() {
-    const std::lock_guard lock(readsLock);
-    directoryReads().clear();
+    const std::lock_guard lock(listings().lock);
+    listings().byPath.clear();
+    listings().opened.clear();
     counting = true;
 }
 
@@ -67,10 +70,11 @@ template <typename Function> Function real(const char* name) {
 
 } // namespace
 
-// These stand in for the C library's calls for the whole process, count the
-// directories opened and hand each call on. std::filesystem opens a directory with
-// openat(..., O_DIRECTORY) and fdopendir(), or with opendir().
-// The C library declares it with reserved names for its parameters.
+// These stand in for the C library's calls for the whole process and hand each call
+// on. A listing is a directory stream: std::filesystem opens the directory with
+// openat(..., O_DIRECTORY) and reads it through fdopendir(), or uses opendir(). A
+// directory only held open, as the working directory is, is no listing.
+// The C library declares these with reserved names for their parameters.
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int openat(int directory, const char* name, int flags, ...) {
     static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
@@ -84,15 +88,33 @@ extern "C" int openat(int directory, const char* name, int flags, ...) {
         va_end(arguments);
         // NOLINTEND(clang-analyzer-valist.Uninitialized)
     }
-    if ((flags & O_DIRECTORY) != 0) {
-        countRead(name);
+    const int handle = next(directory, name, flags, mode);
+    if (counting && handle >= 0 && (flags & O_DIRECTORY) != 0) {
+        const std::lock_guard lock(listings().lock);
+        listings().opened[handle] = name;
     }
-    return next(directory, name, flags, mode);
+    return handle;
+}
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" DIR* fdopendir(int handle) {
+    static const auto next = real<DIR* (*)(int)>("fdopendir");
+    if (counting) {
+        const std::lock_guard lock(listings().lock);
+        if (const auto opened = listings().opened.find(handle); opened != listings().opened.end()) {
+            countListing(opened->second);
+            listings().opened.erase(opened);
+        }
+    }
+    return next(handle);
 }
 
 extern "C" DIR* opendir(const char* name) {
     static const auto next = real<DIR* (*)(const char*)>("opendir");
-    countRead(name);
+    if (counting) {
+        const std::lock_guard lock(listings().lock);
+        countListing(name);
+    }
     return next(name);
 }
 
