@@ -30,9 +30,22 @@ constexpr QLatin1String helpFileName("Help.ned");
 constexpr qsizetype longestLine = 1024;
 
 QString withLongLinesBroken(const QString& text) {
+    // Mostly there is none: the text is kept as it is, without a copy.
+    qsizetype lineLength = 0;
+    bool hasLongLine = false;
+    for (const QChar character : text) {
+        lineLength = character == QLatin1Char('\n') ? 0 : lineLength + 1;
+        if (lineLength > longestLine) {
+            hasLongLine = true;
+            break;
+        }
+    }
+    if (!hasLongLine) {
+        return text;
+    }
     QString result;
     result.reserve(text.size() + text.size() / longestLine);
-    qsizetype lineLength = 0;
+    lineLength = 0;
     for (const QChar character : text) {
         if (character == QLatin1Char('\n')) {
             lineLength = 0;
