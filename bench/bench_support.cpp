@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -131,6 +132,7 @@ ChildOutput runChild(const std::vector<std::string>& arguments, bool keepText,
     envp.push_back(nullptr);
 
     pid_t child = 0;
+    const auto spawned = std::chrono::steady_clock::now();
     const int spawnError =
         ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -151,6 +153,10 @@ ChildOutput runChild(const std::vector<std::string>& arguments, bool keepText,
             break;
         }
         const auto size = static_cast<std::size_t>(count);
+        if (output.bytes == 0) {
+            output.secondsToOutput =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - spawned).count();
+        }
         output.bytes += size;
         output.lines +=
             static_cast<std::size_t>(std::count(buffer.data(), buffer.data() + size, '\n'));

@@ -39,6 +39,7 @@ struct ChildOutput {
     std::string text;    // its standard output, when kept
     std::size_t bytes = 0;
     std::size_t lines = 0;
+    double secondsToOutput = -1; // from the spawn to its first output, when there was any
 };
 
 // Runs a program (looked up in PATH) with its standard output on a pipe that is

@@ -31,21 +31,36 @@
 
 namespace {
 
-// Ends the event loop at the window's first paint.
+// Ends the event loop at the window's first paint. Once the whole window is painted
+// and flushed to the screen, it can say so on the standard output, which is the
+// moment the benchmark times.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(QObject* parent)
-        : QObject(parent) {}
+    FirstPaint(QObject* parent, bool announces)
+        : QObject(parent)
+        , announces_(announces) {}
     bool painted = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !painted) {
             painted = true;
-            QMetaObject::invokeMethod(qApp, "quit", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp,
+                [announces = announces_] {
+                    if (announces) {
+                        std::fputs("painted\n", stdout);
+                        std::fflush(stdout);
+                    }
+                    QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    bool announces_;
 };
 
 // The offscreen platform says so for every window it shows; nothing to act on.
@@ -55,8 +70,8 @@ void dropSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const
     }
 }
 
-int showUntilPainted(QWidget& window) {
-    auto* watcher = new FirstPaint(&window);
+int showUntilPainted(QWidget& window, bool announces) {
+    auto* watcher = new FirstPaint(&window, announces);
     window.installEventFilter(watcher);
     window.show();
     // A window that never paints fails the run instead of hanging it.
@@ -84,7 +99,7 @@ long statusKib(const char* name) {
 
 int measureEntries(vellicor::MainMenu& window, const std::filesystem::path& directory) {
     window.findChild<QComboBox*>(QStringLiteral("cboFileTypes"))->setCurrentIndex(2);
-    if (showUntilPainted(window) != 0) {
+    if (showUntilPainted(window, false) != 0) {
         return 1;
     }
     const long empty = statusKib("VmRSS:");
@@ -102,7 +117,7 @@ int measureEntries(vellicor::MainMenu& window, const std::filesystem::path& dire
 int measureHelp(const char* directory) {
     QWidget mainWindow;
     vellicor::HelpWindow help(mainWindow, QString::fromLocal8Bit(directory));
-    auto* watcher = new FirstPaint(&help);
+    auto* watcher = new FirstPaint(&help, false);
     help.installEventFilter(watcher);
     help.showOverMainWindow();
     QTimer timeout;
@@ -136,12 +151,12 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "bare") == 0) {
         QMainWindow window;
-        return showUntilPainted(window);
+        return showUntilPainted(window, true);
     }
     if (std::strcmp(argv[1], "label") == 0) {
         QMainWindow window;
         window.setCentralWidget(new QLabel(QStringLiteral("Ready..."), &window));
-        return showUntilPainted(window);
+        return showUntilPainted(window, true);
     }
     QApplication::setWindowIcon(vellicor::vellicorIcon());
     std::error_code error;
@@ -149,5 +164,5 @@ int main(int argc, char** argv) {
     vellicor::WidgetMessageBoxes messageBoxes;
     vellicor::MainMenu mainMenu(workingDirectory, vellicor::systemDrives(workingDirectory),
                                 messageBoxes);
-    return isEntries ? measureEntries(mainMenu, argv[2]) : showUntilPainted(mainMenu);
+    return isEntries ? measureEntries(mainMenu, argv[2]) : showUntilPainted(mainMenu, true);
 }

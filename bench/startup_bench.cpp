@@ -1,8 +1,8 @@
 // Start-up: the program's main window built and shown, against a bare QMainWindow
-// shown the same way, on the offscreen platform. Timed as whole processes, from
-// spawn to exit after the first paint, so Qt's own start-up counts as it does for
-// the user; and within this process, where only building and showing the window is
-// left.
+// and one holding a label, on an X server. Timed as whole processes, from the spawn
+// to the first paint, so that Qt's own start-up counts as it does for the user; and
+// within this process on the offscreen platform, where only building and showing the
+// window is left.
 #include "bench_support.h"
 #include "figures.h"
 #include "platform/drives.h"
@@ -52,13 +52,15 @@ void startProcess(benchmark::State& state, const char* which) {
     }
     const std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb",
                                                   "XDG_RUNTIME_DIR=" + folder.runtime.string()};
+    // Timed to the first paint, not to the exit that follows it.
     for (auto _ : state) {
         const ChildOutput output =
             runChild({VELLICOR_START_PROBE, which}, false, environment, folder.directory.path());
-        if (output.exitStatus != 0) {
+        if (output.exitStatus != 0 || output.secondsToOutput < 0) {
             state.SkipWithError("the window was not painted");
             return;
         }
+        state.SetIterationTime(output.secondsToOutput);
     }
 }
 
@@ -105,9 +107,9 @@ void BM_ShowBareWindow(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_StartProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StartBareProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StartLabelProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartProgram)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StartBareProgram)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StartLabelProgram)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ShowMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShowBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
