@@ -112,13 +112,17 @@ struct ManyEntries {
     TemporaryDirectory directory;
     std::filesystem::path start = directory.path() / "start";
     std::filesystem::path target = directory.path() / "aircraft";
-    std::size_t panelCount = 0;
-    ManyEntries() {
+    std::size_t panelCount = createEntries(start, target);
+    ManyEntries() { settleFileSystem(directory.path()); }
+
+private:
+    static std::size_t createEntries(const std::filesystem::path& start,
+                                     const std::filesystem::path& target) {
         std::filesystem::create_directory(start);
         std::filesystem::create_directory(target);
-        panelCount = createFiles(target, mixedFileCount);
+        const std::size_t panels = createFiles(target, mixedFileCount);
         createDirectories(target, mixedDirectoryCount);
-        settleFileSystem(directory.path());
+        return panels;
     }
 };
 

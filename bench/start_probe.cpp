@@ -31,36 +31,22 @@
 
 namespace {
 
-// Ends the event loop at the window's first paint. Once the whole window is painted
-// and flushed to the screen, it can say so on the standard output, which is the
-// moment the benchmark times.
+// Ends the event loop at the window's first paint. The quit is queued, so the whole
+// window is painted and flushed to the screen first.
 class FirstPaint : public QObject {
 public:
-    FirstPaint(QObject* parent, bool announces)
-        : QObject(parent)
-        , announces_(announces) {}
+    explicit FirstPaint(QObject* parent)
+        : QObject(parent) {}
     bool painted = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !painted) {
             painted = true;
-            QMetaObject::invokeMethod(
-                qApp,
-                [announces = announces_] {
-                    if (announces) {
-                        std::fputs("painted\n", stdout);
-                        std::fflush(stdout);
-                    }
-                    QCoreApplication::quit();
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(qApp, "quit", Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
-
-private:
-    bool announces_;
 };
 
 // The offscreen platform says so for every window it shows; nothing to act on.
@@ -70,9 +56,19 @@ void dropSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const
     }
 }
 
+// With announces, says "painted" on the standard output once the window is: the
+// moment the benchmark times.
 int showUntilPainted(QWidget& window, bool announces) {
-    auto* watcher = new FirstPaint(&window, announces);
+    auto* watcher = new FirstPaint(&window);
     window.installEventFilter(watcher);
+    if (announces) {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, watcher, [watcher] {
+            if (watcher->painted) {
+                std::fputs("painted\n", stdout);
+                std::fflush(stdout);
+            }
+        });
+    }
     window.show();
     // A window that never paints fails the run instead of hanging it.
     QTimer timeout;
@@ -117,7 +113,7 @@ int measureEntries(vellicor::MainMenu& window, const std::filesystem::path& dire
 int measureHelp(const char* directory) {
     QWidget mainWindow;
     vellicor::HelpWindow help(mainWindow, QString::fromLocal8Bit(directory));
-    auto* watcher = new FirstPaint(&help, false);
+    auto* watcher = new FirstPaint(&help);
     help.installEventFilter(watcher);
     help.showOverMainWindow();
     QTimer timeout;
