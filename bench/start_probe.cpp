@@ -94,7 +94,10 @@ long statusKib(const char* name) {
 }
 
 int measureEntries(vellicor::MainMenu& window, const std::filesystem::path& directory) {
-    window.findChild<QComboBox*>(QStringLiteral("cboFileTypes"))->setCurrentIndex(2);
+    // "All files", as the user chooses it.
+    auto* filter = window.findChild<QComboBox*>(QStringLiteral("cboFileTypes"));
+    filter->setCurrentIndex(2);
+    Q_EMIT filter->activated(2);
     if (showUntilPainted(window, false) != 0) {
         return 1;
     }
