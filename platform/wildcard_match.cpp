@@ -62,7 +62,9 @@ bool WildcardPattern::matches(QStringView name) const {
         return true;
     }
     if (isLiteral_) {
-        return name.compare(pattern_, Qt::CaseInsensitive) == 0;
+        // Folding keeps each code point in its plane, so names of another length in
+        // UTF-16 never compare equal: most are told apart without a comparison.
+        return name.size() == pattern_.size() && name.compare(pattern_, Qt::CaseInsensitive) == 0;
     }
     return matchesWildcard(pattern_, name);
 }
