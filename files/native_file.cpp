@@ -558,7 +558,8 @@ std::error_code replaceFile(const WorkingDirectory& directory, const std::filesy
             // Only a group the user belongs to can be set; otherwise the file takes
             // the user's group, as any new file would.
             if (fresh.st_gid != old->st_gid) {
-                (void)::fchown(file.handle_, static_cast<uid_t>(-1), old->st_gid);
+                [[maybe_unused]] const int refused =
+                    ::fchown(file.handle_, static_cast<uid_t>(-1), old->st_gid);
             }
             if (::fchmod(file.handle_, old->st_mode & 07777) != 0) {
                 return lastError();
