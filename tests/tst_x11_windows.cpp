@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +65,35 @@ QList<std::uint32_t> motifHintsOf(const QWidget& window) {
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     const int count = xcb_get_property_value_length(reply.get()) / 4;
     return {values, values + count};
+}
+
+// Whether the window asks to be kept out of the task bar (_NET_WM_STATE_SKIP_TASKBAR).
+bool skipsTaskbar(const QWidget& window) {
+    xcb_connection_t* connection = qtConnection();
+    const auto atomOf = [connection](std::string_view name) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(connection,
+                                  xcb_intern_atom(connection, 0,
+                                                  static_cast<std::uint16_t>(name.size()),
+                                                  name.data()),
+                                  nullptr),
+            &std::free);
+        return atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t skipTaskbar = atomOf("_NET_WM_STATE_SKIP_TASKBAR");
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0,
+                                                static_cast<xcb_window_t>(window.winId()),
+                                                atomOf("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32) {
+        return false;
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(atoms, atoms + count, skipTaskbar) != atoms + count;
 }
 
 // Destroys the window from a client of its own, as xkill or any other program can.
@@ -205,6 +235,7 @@ void TestX11Windows::secondaryWindowHints() {
         window->showOverMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCOMPARE(motifHintsOf(*window), (QList<std::uint32_t>{3, 4, 10, 0, 0}));
+        QVERIFY(skipsTaskbar(*window));
         QVERIFY(window->close());
     }
 }
@@ -218,6 +249,7 @@ void TestX11Windows::mainWindowHints() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(motifHintsOf(window), (QList<std::uint32_t>{3, 36, 26, 0, 0}));
+    QVERIFY(!skipsTaskbar(window));
 }
 
 void TestX11Windows::destroyedFromOutside_data() {

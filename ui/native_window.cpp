@@ -6,6 +6,7 @@
 #ifdef VELLICOR_HAS_XCB
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -32,6 +33,41 @@ xcb_connection_t* x11Connection() {
                           : nullptr;
     return x11 != nullptr ? x11->connection() : nullptr;
 }
+
+xcb_atom_t internAtom(xcb_connection_t* connection, std::string_view name) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+            nullptr),
+        &std::free);
+    return atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// A secondary window has no task bar button of its own. Being transient for the main
+// window says so to most window managers, not to all (IceWM lists transients), so the
+// state is asked for as well; Qt adds its own states to it as it maps the window.
+void requestSkipTaskbar(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE) {
+        return;
+    }
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 1024),
+            nullptr),
+        &std::free);
+    if (reply && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        if (std::find(atoms, atoms + count, skipTaskbar) != atoms + count) {
+            return;
+        }
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1,
+                        &skipTaskbar);
+}
 #endif
 
 } // namespace
@@ -55,21 +91,17 @@ void requestTitleBar(QWidget& window, TitleBar titleBar) {
     if (connection == nullptr) {
         return;
     }
-    static constexpr std::string_view atomName = "_MOTIF_WM_HINTS";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 0,
-                                              static_cast<std::uint16_t>(atomName.size()),
-                                              atomName.data()),
-                              nullptr),
-        &std::free);
-    if (!atom) {
+    const auto native = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t atom = internAtom(connection, "_MOTIF_WM_HINTS");
+    if (atom == XCB_ATOM_NONE) {
         return;
     }
     const std::array<std::uint32_t, 5> hints = motifHints(titleBar);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
-                        static_cast<xcb_window_t>(window.winId()), atom->atom, atom->atom, 32,
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, atom, atom, 32,
                         static_cast<std::uint32_t>(hints.size()), hints.data());
+    if (titleBar == TitleBar::TitleOnly) {
+        requestSkipTaskbar(connection, native);
+    }
     xcb_flush(connection);
 #else
     Q_UNUSED(window)

@@ -26,7 +26,8 @@ enum class TitleBar {
 // Asks the window manager for that title bar. On Windows the Qt window flags say it;
 // under X11 they cannot (Qt leaves the decorations to the window manager's choice when
 // a window has no buttons), so the window's Motif hints are written here. Call it
-// whenever the window is about to be mapped; elsewhere it does nothing.
+// whenever the window is about to be mapped; elsewhere it does nothing. A window with
+// the title alone is also kept out of the task bar (_NET_WM_STATE_SKIP_TASKBAR).
 void requestTitleBar(QWidget& window, TitleBar titleBar);
 
 // Reports that another client destroyed the window's native window (as xkill or an
