@@ -17,6 +17,7 @@
 #include "platform/drives.h"
 #include "platform/native_path.h"
 #include "search/results_file.h"
+#include "support/file_rights.h"
 #include "support/fixture_files.h"
 #include "support/offscreen_notices.h"
 #include "support/process_probe.h"
@@ -51,12 +52,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -82,9 +83,9 @@ using vellicor::test::openDescriptors;
 using vellicor::test::peakResidentKiB;
 using vellicor::test::resetPeakResident;
 using vellicor::test::visibleSecondaryWindow;
+using vellicor::test::WithoutFileRights;
 using vellicor::test::writeFile;
 
-constexpr uid_t nobody = 65534;
 constexpr std::string_view panelContent = "[Window00]\r\ngauge00=abc,1\r\ngauge01=de f,2\r\n";
 constexpr std::string_view panelResult = " abc, de f,";
 constexpr std::string_view previousResult = " from an earlier search,";
@@ -142,31 +143,6 @@ QString differences(const std::map<std::string, std::string>& actual,
     }
     return names.join(QStringLiteral(", "));
 }
-
-// While alive, file access is checked as a user without rights. Root's permission
-// overrides go with its file-system identity, so switching that to nobody lets a
-// mode deny root too; a user who is not root is denied already.
-class WithoutFileRights {
-public:
-    WithoutFileRights() {
-        if (geteuid() == 0) {
-            setfsgid(nobody);
-            setfsuid(nobody);
-            switched_ = true;
-        }
-    }
-    WithoutFileRights(const WithoutFileRights&) = delete;
-    WithoutFileRights& operator=(const WithoutFileRights&) = delete;
-    ~WithoutFileRights() {
-        if (switched_) {
-            setfsuid(0);
-            setfsgid(0);
-        }
-    }
-
-private:
-    bool switched_ = false;
-};
 
 // A file system of 16 KiB mounted for the life of the object, where root may mount.
 class TinyFileSystem {
@@ -226,16 +202,15 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-// Opens the writing end of a FIFO when the program has not come back within ten
-// seconds, so that a program blocked on opening the FIFO fails its row instead of
-// hanging the whole test.
-class FifoWatchdog {
+// Unblocks the program when it has not come back within ten seconds, so that a
+// program blocked on its input fails its row instead of hanging the whole test.
+class Watchdog {
 public:
-    explicit FifoWatchdog(fs::path fifo)
-        : thread_([this, fifo = std::move(fifo)] { watch(fifo); }) {}
-    FifoWatchdog(const FifoWatchdog&) = delete;
-    FifoWatchdog& operator=(const FifoWatchdog&) = delete;
-    ~FifoWatchdog() { finish(); }
+    explicit Watchdog(std::function<void()> unblock)
+        : thread_([this, unblock = std::move(unblock)] { watch(unblock); }) {}
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    ~Watchdog() { finish(); }
 
     // Whether the program blocked until the watchdog stepped in.
     bool finish() {
@@ -251,14 +226,11 @@ public:
     }
 
 private:
-    void watch(const fs::path& fifo) {
+    void watch(const std::function<void()>& unblock) {
         std::unique_lock lock(mutex_);
         while (!returned_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) {
             blocked_ = true;
-            const int handle = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (handle >= 0) {
-                ::close(handle);
-            }
+            unblock();
         }
     }
 
@@ -268,6 +240,14 @@ private:
     bool blocked_ = false;
     std::thread thread_;
 };
+
+// Opens the writing end of a FIFO, as a writer would.
+void openWritingEnd(const fs::path& fifo) {
+    const int handle = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (handle >= 0) {
+        ::close(handle);
+    }
+}
 
 std::string thirtyThousandEntries() {
     std::string content;
@@ -626,45 +606,6 @@ QString cutHelpText(qsizetype fileSize) {
     return text;
 }
 
-// Opens the writing end of the tracing buffer's marker when the program has not come
-// back within ten seconds, so that a program blocked reading trace_pipe fails its row
-// instead of hanging the whole test.
-class TraceWatchdog {
-public:
-    explicit TraceWatchdog(fs::path marker)
-        : thread_([this, marker = std::move(marker)] { watch(marker); }) {}
-    TraceWatchdog(const TraceWatchdog&) = delete;
-    TraceWatchdog& operator=(const TraceWatchdog&) = delete;
-    ~TraceWatchdog() { finish(); }
-
-    bool finish() {
-        {
-            const std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        returned_.notify_all();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-        return blocked_;
-    }
-
-private:
-    void watch(const fs::path& marker) {
-        std::unique_lock lock(mutex_);
-        while (!returned_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) {
-            blocked_ = true;
-            std::ofstream(marker) << "gauge00=unblocked,\n";
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable returned_;
-    bool done_ = false;
-    bool blocked_ = false;
-    std::thread thread_;
-};
-
 QByteArray record(std::string_view text) {
     const std::string bytes = vellicor::resultsRecord(text);
     return {bytes.data(), static_cast<qsizetype>(bytes.size())};
@@ -931,7 +872,7 @@ const std::vector<FaultRow>& faultRows() {
                 },
             .act =
                 [](FaultScene& s) {
-                    FifoWatchdog watchdog(s.work / "Help.ned");
+                    Watchdog watchdog([fifo = s.work / "Help.ned"] { openWritingEnd(fifo); });
                     s.perform();
                     s.blockedOnFifo = watchdog.finish();
                 },
@@ -1212,7 +1153,10 @@ const std::vector<FaultRow>& faultRows() {
                 },
             .act =
                 [](FaultScene& s) {
-                    TraceWatchdog watchdog(s.work.parent_path() / "tracing" / "trace_marker");
+                    // Writing to the tracing buffer's marker gives trace_pipe something to read.
+                    Watchdog watchdog([marker = s.work.parent_path() / "tracing" / "trace_marker"] {
+                        std::ofstream(marker) << "gauge00=unblocked,\n";
+                    });
                     s.perform();
                     QVERIFY2(!watchdog.finish(), "the program blocked reading trace_pipe");
                 },

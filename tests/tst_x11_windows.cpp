@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -39,24 +38,30 @@ xcb_connection_t* qtConnection() {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
-// The window's _MOTIF_WM_HINTS as the window manager reads them; empty when unset.
-QList<std::uint32_t> motifHintsOf(const QWidget& window) {
+xcb_atom_t atomNamed(std::string_view name) {
     xcb_connection_t* connection = qtConnection();
-    constexpr std::string_view name = "_MOTIF_WM_HINTS";
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
         xcb_intern_atom_reply(
             connection,
             xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
             nullptr),
         &std::free);
-    if (!atom) {
+    return atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// A 32-bit property of the window, at most length values of it; empty when unset.
+QList<std::uint32_t> propertyOf(const QWidget& window, std::string_view name, xcb_atom_t type,
+                                std::uint32_t length) {
+    xcb_connection_t* connection = qtConnection();
+    const xcb_atom_t property = atomNamed(name);
+    if (property == XCB_ATOM_NONE) {
         return {};
     }
     const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(connection,
                                xcb_get_property(connection, 0,
-                                                static_cast<xcb_window_t>(window.winId()),
-                                                atom->atom, XCB_ATOM_ANY, 0, 5),
+                                                static_cast<xcb_window_t>(window.winId()), property,
+                                                type, 0, length),
                                nullptr),
         &std::free);
     if (!reply || reply->format != 32) {
@@ -67,33 +72,15 @@ QList<std::uint32_t> motifHintsOf(const QWidget& window) {
     return {values, values + count};
 }
 
+// The window's _MOTIF_WM_HINTS as the window manager reads them; empty when unset.
+QList<std::uint32_t> motifHintsOf(const QWidget& window) {
+    return propertyOf(window, "_MOTIF_WM_HINTS", XCB_ATOM_ANY, 5);
+}
+
 // Whether the window asks to be kept out of the task bar (_NET_WM_STATE_SKIP_TASKBAR).
 bool skipsTaskbar(const QWidget& window) {
-    xcb_connection_t* connection = qtConnection();
-    const auto atomOf = [connection](std::string_view name) {
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-            xcb_intern_atom_reply(connection,
-                                  xcb_intern_atom(connection, 0,
-                                                  static_cast<std::uint16_t>(name.size()),
-                                                  name.data()),
-                                  nullptr),
-            &std::free);
-        return atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    };
-    const xcb_atom_t skipTaskbar = atomOf("_NET_WM_STATE_SKIP_TASKBAR");
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0,
-                                                static_cast<xcb_window_t>(window.winId()),
-                                                atomOf("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
-                               nullptr),
-        &std::free);
-    if (!reply || reply->format != 32) {
-        return false;
-    }
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    return std::find(atoms, atoms + count, skipTaskbar) != atoms + count;
+    return propertyOf(window, "_NET_WM_STATE", XCB_ATOM_ATOM, 64)
+        .contains(atomNamed("_NET_WM_STATE_SKIP_TASKBAR"));
 }
 
 // Destroys the window from a client of its own, as xkill or any other program can.
@@ -114,17 +101,11 @@ bool destroyFromOutside(const QWidget& window) {
 // Whether a viewable top-level window of the process pid is on the screen.
 bool hasWindowOf(qint64 pid) {
     xcb_connection_t* connection = qtConnection();
-    constexpr std::string_view name = "_NET_WM_PID";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-            nullptr),
-        &std::free);
+    const xcb_atom_t pidAtom = atomNamed("_NET_WM_PID");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr), &std::free);
-    if (!atom || !tree) {
+    if (pidAtom == XCB_ATOM_NONE || !tree) {
         return false;
     }
     const xcb_window_t* windows = xcb_query_tree_children(tree.get());
@@ -133,7 +114,7 @@ bool hasWindowOf(qint64 pid) {
         const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> owner(
             xcb_get_property_reply(
                 connection,
-                xcb_get_property(connection, 0, windows[i], atom->atom, XCB_ATOM_CARDINAL, 0, 1),
+                xcb_get_property(connection, 0, windows[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1),
                 nullptr),
             &std::free);
         const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(

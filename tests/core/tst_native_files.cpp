@@ -5,6 +5,7 @@
 #include "files/native_file.h"
 #include "files/working_directory.h"
 #include "scratch_directory.h"
+#include "support/file_rights.h"
 #include "support/fixture_files.h"
 #include "table.h"
 
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -29,6 +29,7 @@ using vellicor::test::entries;
 using vellicor::test::readFile;
 using vellicor::test::RowName;
 using vellicor::test::ScratchDirectory;
+using vellicor::test::WithoutFileRights;
 using vellicor::test::writeFile;
 
 namespace {
@@ -37,33 +38,12 @@ using Names = std::vector<std::string>;
 
 constexpr std::string_view oldBytes = "old record";
 constexpr std::string_view newBytes = "new record";
-constexpr uid_t nobody = 65534;
 
 struct stat statOf(const fs::path& path) {
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info;
 }
-
-// While alive, files are reached as a user without rights: root's overrides go with
-// its file-system identity. A user who is not root is denied already.
-class WithoutFileRights {
-public:
-    WithoutFileRights() {
-        if (geteuid() == 0) {
-            setfsgid(nobody);
-            setfsuid(nobody);
-        }
-    }
-    WithoutFileRights(const WithoutFileRights&) = delete;
-    WithoutFileRights& operator=(const WithoutFileRights&) = delete;
-    ~WithoutFileRights() {
-        if (geteuid() == 0) {
-            setfsuid(0);
-            setfsgid(0);
-        }
-    }
-};
 
 // The working directory "work" and, beside it, "elsewhere" for a link's target.
 struct Scene {
