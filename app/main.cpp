@@ -1,19 +1,23 @@
 #include "files/standard_descriptors.h"
 #include "files/working_directory.h"
 #include "platform/drives.h"
+#include "ui/first_paint.h"
+#include "ui/font_warm_up.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/vellicor_icon.h"
 
 #include <QApplication>
 
+#include <chrono>
 #include <filesystem>
 #include <utility>
 
 int main(int argc, char* argv[]) {
     vellicor::openClosedStandardDescriptors();
+    vellicor::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(vellicor::vellicorIcon());
+    const vellicor::FontDatabaseWarmUp fontDatabase(fontConfig);
     // Lets the desktop match the windows to org.example.Vellicor.desktop (its
     // icon, its name, the end of the start-up notice).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Vellicor"));
@@ -27,6 +31,9 @@ int main(int argc, char* argv[]) {
     vellicor::MainMenu mainMenu(std::move(workingDirectory), vellicor::systemDrives(shownPath),
                                 messageBoxes);
     QObject::connect(&mainMenu, &vellicor::MainMenu::endRequested, &app, &QCoreApplication::quit);
+    // Drawing the torch for the window manager can wait for the window's first frame.
+    vellicor::afterFirstPaint(mainMenu, std::chrono::milliseconds(500),
+                              [] { QApplication::setWindowIcon(vellicor::vellicorIcon()); });
     mainMenu.show();
     return QApplication::exec();
 }

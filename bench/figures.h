@@ -33,6 +33,13 @@ private:
     std::map<std::string, Entry> entries_;
 };
 
+// Many short repetitions instead of a few long ones, for a figure whose times follow
+// the machine's load (an fsync, a paint): shuffled with its floor's, the two meet
+// the same moments of load, and the median of many is steadier.
+inline void shortRepetitions(benchmark::internal::Benchmark* benchmark) {
+    benchmark->MinTime(0.1)->Repetitions(21);
+}
+
 // none: shown for reference, with nothing to meet.
 enum class Goal { atMost, atLeast, none };
 

@@ -83,9 +83,12 @@ void BM_SearchDurableFloor(benchmark::State& state) {
     searchFloor(state, true);
 }
 
-BENCHMARK(BM_SearchCommand)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_SearchFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_SearchDurableFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SearchCommand)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(shortRepetitions);
+BENCHMARK(BM_SearchFloor)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(shortRepetitions);
+BENCHMARK(BM_SearchDurableFloor)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Apply(shortRepetitions);
 
 const int figuresAdded = [] {
     // gauges.txt's replacement is flushed to the disk before the rename.

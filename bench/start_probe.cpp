@@ -1,12 +1,15 @@
 // Starts as the program starts and ends once its window has first been painted:
-// "main" builds the main window the way app/main.cpp does, "bare" shows an empty
+// "main" builds the main window the way app/main.cpp does ("icons" the same, but
+// ends once its folder icons are painted too), "bare" shows an empty
 // QMainWindow, "label" one holding a single label, the least window that draws
-// text. The benchmark times the whole process, from spawn to exit.
+// text. The benchmark times each process from its spawn to that first paint.
 // "entries DIR" starts as "main" does, in an empty folder with "All files" chosen,
 // then opens DIR, and prints the resident set before and after (KiB) and the number
 // of files shown. "help DIR" opens the help window on DIR's Help.ned over a bare
 // window and prints the peak resident set (KiB) once it is painted.
 #include "platform/drives.h"
+#include "ui/first_paint.h"
+#include "ui/font_warm_up.h"
 #include "ui/help_window.h"
 #include "ui/lists/directory_list.h"
 #include "ui/main_window.h"
@@ -22,31 +25,51 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 namespace {
 
-// Ends the event loop at the window's first paint. The quit is queued, so the whole
-// window is painted and flushed to the screen first.
-class FirstPaint : public QObject {
+// Ends the event loop once the widget has been painted, after armed() (from the
+// start by default). The quit is queued, so the whole paint pass and its flush to the
+// screen come first, and so does an announcement of the moment the benchmark times,
+// but no work that the paint itself queues for later.
+class PaintWatcher : public QObject {
 public:
-    explicit FirstPaint(QObject* parent)
-        : QObject(parent) {}
+    PaintWatcher(QWidget& watched, bool announces)
+        : QObject(&watched)
+        , announces_(announces) {
+        watched.installEventFilter(this);
+    }
     bool painted = false;
+    bool armed = true;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !painted) {
+        if (event->type() == QEvent::Paint && armed && !painted) {
             painted = true;
-            QMetaObject::invokeMethod(qApp, "quit", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp,
+                [this] {
+                    if (announces_) {
+                        std::fputs("painted\n", stdout);
+                        std::fflush(stdout);
+                    }
+                    QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    bool announces_;
 };
 
 // The offscreen platform says so for every window it shows; nothing to act on.
@@ -56,19 +79,8 @@ void dropSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const
     }
 }
 
-// With announces, says "painted" on the standard output once the window is: the
-// moment the benchmark times.
-int showUntilPainted(QWidget& window, bool announces) {
-    auto* watcher = new FirstPaint(&window);
-    window.installEventFilter(watcher);
-    if (announces) {
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, watcher, [watcher] {
-            if (watcher->painted) {
-                std::fputs("painted\n", stdout);
-                std::fflush(stdout);
-            }
-        });
-    }
+// Shows window and runs until watcher has seen its paint.
+int runUntilPainted(QWidget& window, const PaintWatcher& watcher) {
     window.show();
     // A window that never paints fails the run instead of hanging it.
     QTimer timeout;
@@ -76,7 +88,25 @@ int showUntilPainted(QWidget& window, bool announces) {
     QObject::connect(&timeout, &QTimer::timeout, qApp, &QCoreApplication::quit);
     timeout.start(10000);
     QApplication::exec();
-    return watcher->painted ? 0 : 1;
+    return watcher.painted ? 0 : 1;
+}
+
+// With announces, says "painted" on the standard output once the window is.
+int showUntilPainted(QWidget& window, bool announces) {
+    return runUntilPainted(window, *new PaintWatcher(window, announces));
+}
+
+// Says "painted" once the directory list has been painted with its folder icons,
+// which come after the window's first paint.
+int showUntilIconsPainted(vellicor::MainMenu& window) {
+    auto* directories = window.findChild<vellicor::DirectoryList*>(QStringLiteral("Directory"));
+    auto* watcher = new PaintWatcher(*directories->viewport(), true);
+    watcher->armed = false;
+    QObject::connect(directories->model(), &QAbstractItemModel::dataChanged, watcher,
+                     [watcher](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                         watcher->armed = watcher->armed || roles.contains(Qt::DecorationRole);
+                     });
+    return runUntilPainted(window, *watcher);
 }
 
 // A field of the process's status in KiB: "VmRSS:" now, "VmHWM:" at its peak.
@@ -116,8 +146,7 @@ int measureEntries(vellicor::MainMenu& window, const std::filesystem::path& dire
 int measureHelp(const char* directory) {
     QWidget mainWindow;
     vellicor::HelpWindow help(mainWindow, QString::fromLocal8Bit(directory));
-    auto* watcher = new FirstPaint(&help);
-    help.installEventFilter(watcher);
+    auto* watcher = new PaintWatcher(help, false);
     help.showOverMainWindow();
     QTimer timeout;
     timeout.setSingleShot(true);
@@ -135,33 +164,49 @@ int main(int argc, char** argv) {
     const bool isHelp = argc == 3 && std::strcmp(argv[1], "help") == 0;
     const bool isKnown =
         isEntries || isHelp ||
-        (argc == 2 && (std::strcmp(argv[1], "main") == 0 || std::strcmp(argv[1], "bare") == 0 ||
-                       std::strcmp(argv[1], "label") == 0));
+        (argc == 2 && (std::strcmp(argv[1], "main") == 0 || std::strcmp(argv[1], "icons") == 0 ||
+                       std::strcmp(argv[1], "bare") == 0 || std::strcmp(argv[1], "label") == 0));
     if (!isKnown) {
-        std::fprintf(stderr, "usage: %s main|bare|label|entries DIRECTORY|help DIRECTORY\n",
+        std::fprintf(stderr, "usage: %s main|icons|bare|label|entries DIRECTORY|help DIRECTORY\n",
                      argv[0]);
         return 2;
     }
     qInstallMessageHandler(dropSizeHintNotice);
+    // The floors start as bare Qt programs do, the program's window as app/main.cpp.
+    const bool isBare = std::strcmp(argv[1], "bare") == 0;
+    const bool isLabel = std::strcmp(argv[1], "label") == 0;
+    std::optional<vellicor::FontConfigWarmUp> fontConfig;
+    if (!isBare && !isLabel && !isHelp) {
+        fontConfig.emplace();
+    }
     int qtArgumentCount = 1;
     QApplication app(qtArgumentCount, argv);
+    std::optional<vellicor::FontDatabaseWarmUp> fontDatabase;
+    if (fontConfig) {
+        fontDatabase.emplace(*fontConfig);
+    }
     if (isHelp) {
         return measureHelp(argv[2]);
     }
-    if (std::strcmp(argv[1], "bare") == 0) {
+    if (isBare) {
         QMainWindow window;
         return showUntilPainted(window, true);
     }
-    if (std::strcmp(argv[1], "label") == 0) {
+    if (isLabel) {
         QMainWindow window;
         window.setCentralWidget(new QLabel(QStringLiteral("Ready..."), &window));
         return showUntilPainted(window, true);
     }
-    QApplication::setWindowIcon(vellicor::vellicorIcon());
     std::error_code error;
     const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
     vellicor::WidgetMessageBoxes messageBoxes;
     vellicor::MainMenu mainMenu(workingDirectory, vellicor::systemDrives(workingDirectory),
                                 messageBoxes);
-    return isEntries ? measureEntries(mainMenu, argv[2]) : showUntilPainted(mainMenu, true);
+    vellicor::afterFirstPaint(mainMenu, std::chrono::milliseconds(500),
+                              [] { QApplication::setWindowIcon(vellicor::vellicorIcon()); });
+    if (isEntries) {
+        return measureEntries(mainMenu, argv[2]);
+    }
+    return std::strcmp(argv[1], "icons") == 0 ? showUntilIconsPainted(mainMenu)
+                                              : showUntilPainted(mainMenu, true);
 }

@@ -68,6 +68,10 @@ void BM_StartProgram(benchmark::State& state) {
     startProcess(state, "main");
 }
 
+void BM_StartProgramIcons(benchmark::State& state) {
+    startProcess(state, "icons");
+}
+
 void BM_StartBareProgram(benchmark::State& state) {
     startProcess(state, "bare");
 }
@@ -107,9 +111,17 @@ void BM_ShowBareWindow(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_StartProgram)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_StartBareProgram)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_StartLabelProgram)->Unit(benchmark::kMillisecond)->UseManualTime();
+// One start per repetition, and many repetitions: shuffled with the others, every
+// start of the program sits between starts of its floors, and no kind of start
+// runs many times in a row on a machine warmed up by the one before.
+void startUpRuns(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(61);
+}
+
+BENCHMARK(BM_StartProgram)->Apply(startUpRuns);
+BENCHMARK(BM_StartProgramIcons)->Apply(startUpRuns);
+BENCHMARK(BM_StartBareProgram)->Apply(startUpRuns);
+BENCHMARK(BM_StartLabelProgram)->Apply(startUpRuns);
 BENCHMARK(BM_ShowMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShowBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -118,7 +130,9 @@ const int figuresAdded = [] {
                  "BM_StartBareProgram", Goal::atMost, 1.3);
     addTimeRatio(51, "start-up on X to first paint / QMainWindow with one label", "BM_StartProgram",
                  "BM_StartLabelProgram", Goal::atMost, 1.1);
-    addTimeRatio(52, "in a running Qt: main window built+shown / bare QMainWindow",
+    addTimeRatio(52, "start-up on X to the folder icons painted / bare QMainWindow",
+                 "BM_StartProgramIcons", "BM_StartBareProgram", Goal::none, 0);
+    addTimeRatio(53, "in a running Qt: main window built+shown / bare QMainWindow",
                  "BM_ShowMainWindow", "BM_ShowBareWindow", Goal::none, 0);
     return 0;
 }();

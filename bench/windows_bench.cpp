@@ -309,10 +309,13 @@ BENCHMARK(BM_ResultsBoxLongName)
     ->UseRealTime();
 BENCHMARK(BM_ResultsBoxNames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BarePlainTextEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SearchThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareDialog)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_HelpWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_HelpBareBox)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchThroughWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(shortRepetitions);
+BENCHMARK(BM_BareDialog)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(shortRepetitions);
+BENCHMARK(BM_HelpWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(shortRepetitions);
+BENCHMARK(BM_HelpBareBox)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(shortRepetitions);
 BENCHMARK(BM_HelpMemory)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const int figuresAdded = [] {

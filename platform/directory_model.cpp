@@ -13,6 +13,16 @@ DirectoryModel::DirectoryModel(QObject* parent)
 void DirectoryModel::setIcons(QVariant open, QVariant closed) {
     openIcon_ = std::move(open);
     closedIcon_ = std::move(closed);
+    // Every entry's decoration: each ancestor alone at its level, then the
+    // subdirectories under the last.
+    const QList<int> roles{Qt::DecorationRole};
+    for (std::size_t id = 0; id < ancestors_.size(); ++id) {
+        const QModelIndex ancestor = entryIndex(id);
+        Q_EMIT dataChanged(ancestor, ancestor, roles);
+    }
+    if (!order_.empty()) {
+        Q_EMIT dataChanged(entryIndex(ancestors_.size()), entryIndex(entryCount() - 1), roles);
+    }
 }
 
 void DirectoryModel::show(const std::filesystem::path& directory, NameList subdirectories) {

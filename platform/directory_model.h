@@ -29,6 +29,7 @@ public:
     explicit DirectoryModel(QObject* parent);
 
     // The decorations of ancestors and of subdirectories: an open and a closed folder.
+    // Entries already shown are told of the change.
     void setIcons(QVariant open, QVariant closed);
     // Shows directory (absolute and normal) with the given subdirectory names.
     void show(const std::filesystem::path& directory, NameList subdirectories);

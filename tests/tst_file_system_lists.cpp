@@ -22,6 +22,37 @@ bool sameIcon(const QIcon& a, const QIcon& b) {
     return a.pixmap(16).toImage() == b.pixmap(16).toImage();
 }
 
+// A decoration that draws nothing, of the size a folder would take.
+bool isBlankOfFolderSize(const QIcon& icon, const QWidget& list) {
+    const int side = list.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &list);
+    const QImage drawn = icon.pixmap(side).toImage();
+    if (icon.isNull() || drawn.size() != QSize(side, side)) {
+        return false;
+    }
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (qAlpha(drawn.pixel(x, y)) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Every entry of the model, depth first.
+QModelIndexList allEntries(const QAbstractItemModel& model) {
+    QModelIndexList entries;
+    QModelIndexList pending{model.index(0, 0)};
+    while (!pending.isEmpty()) {
+        const QModelIndex entry = pending.takeFirst();
+        entries << entry;
+        for (int row = 0; row < model.rowCount(entry); ++row) {
+            pending << model.index(row, 0, entry);
+        }
+    }
+    return entries;
+}
+
 } // namespace
 
 class TestFileSystemLists : public QObject {
@@ -32,6 +63,8 @@ private Q_SLOTS:
     void driveIndexOf();
     void followDirectory();
     void directoryLook();
+    void folderIconsAfterFirstPaint();
+    void folderIconsWhenNeverPainted();
     void directoryOrder_data();
     void directoryOrder();
     void directoryThatCannotBeListed_data();
@@ -100,6 +133,11 @@ void TestFileSystemLists::directoryLook() {
     QVERIFY(!list.setPath(shown / "beta" / ".."));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(list.path(), shown);
+    list.resize(300, 400);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTRY_VERIFY(sameIcon(list.model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>(),
+                         list.style()->standardIcon(QStyle::SP_DirOpenIcon)));
 
     // The ancestors from the root down, one level deeper each, with open folders.
     const QIcon open = list.style()->standardIcon(QStyle::SP_DirOpenIcon);
@@ -134,6 +172,71 @@ void TestFileSystemLists::directoryLook() {
     QCOMPARE(children, (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"),
                                     QStringLiteral("gamma")}));
     QCOMPARE(DirectoryList::entryPath(model.index(2, 0, item)), shown / "gamma");
+}
+
+// The folders come after the first paint; until then each entry holds a blank of a
+// folder's size, so no name moves when they come.
+void TestFileSystemLists::folderIconsAfterFirstPaint() {
+    QTemporaryDir fixture;
+    QVERIFY(fixture.isValid());
+    const fs::path shown = vellicor::normalizedPath(fixture.path().toStdString());
+    fs::create_directories(shown / "sub one");
+    fs::create_directories(shown / "sub two");
+
+    DirectoryList list(nullptr);
+    QVERIFY(!list.setPath(shown));
+    list.resize(300, 400);
+    const QModelIndexList entries = allEntries(*list.model());
+    QCOMPARE(entries.size(), static_cast<int>(std::distance(shown.begin(), shown.end())) + 2);
+    QList<QRect> placesBefore;
+    for (const QModelIndex& entry : entries) {
+        QVERIFY(isBlankOfFolderSize(entry.data(Qt::DecorationRole).value<QIcon>(), list));
+    }
+
+    QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    for (const QModelIndex& entry : entries) {
+        placesBefore << list.visualRect(entry);
+    }
+    QTRY_VERIFY(!changed.isEmpty());
+    const QIcon open = list.style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = list.style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const int ancestors = static_cast<int>(entries.size()) - 2;
+    for (int i = 0; i < entries.size(); ++i) {
+        const auto icon = entries[i].data(Qt::DecorationRole).value<QIcon>();
+        QVERIFY2(sameIcon(icon, i < ancestors ? open : closed), qPrintable(QString::number(i)));
+        QCOMPARE(list.visualRect(entries[i]), placesBefore[i]);
+    }
+    // Every entry was told, each level apart: the view repaints them all.
+    QList<QModelIndex> told;
+    for (const QList<QVariant>& signal : changed) {
+        const auto first = signal[0].value<QModelIndex>();
+        const auto last = signal[1].value<QModelIndex>();
+        QCOMPARE(first.parent(), last.parent());
+        QVERIFY(signal[2].value<QList<int>>().contains(Qt::DecorationRole));
+        for (int row = first.row(); row <= last.row(); ++row) {
+            told << first.siblingAtRow(row);
+        }
+    }
+    for (const QModelIndex& entry : entries) {
+        QVERIFY(told.contains(entry));
+    }
+}
+
+// A list that is never painted (hidden, or in a window started minimized) still
+// gets its folders, a moment later.
+void TestFileSystemLists::folderIconsWhenNeverPainted() {
+    QTemporaryDir fixture;
+    QVERIFY(fixture.isValid());
+    DirectoryList list(nullptr);
+    QVERIFY(!list.setPath(fixture.path().toStdString()));
+    const QModelIndex root = list.model()->index(0, 0);
+    QVERIFY(isBlankOfFolderSize(root.data(Qt::DecorationRole).value<QIcon>(), list));
+    QTest::qWait(static_cast<int>(DirectoryList::iconsLatest.count() / 2));
+    QVERIFY(isBlankOfFolderSize(root.data(Qt::DecorationRole).value<QIcon>(), list));
+    QTRY_VERIFY(sameIcon(root.data(Qt::DecorationRole).value<QIcon>(),
+                         list.style()->standardIcon(QStyle::SP_DirOpenIcon)));
 }
 
 void TestFileSystemLists::directoryOrder_data() {

@@ -3,9 +3,12 @@
 #include "files/directory_reader.h"
 #include "platform/directory_model.h"
 #include "platform/native_path.h"
+#include "ui/first_paint.h"
 
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QStyle>
 
 #include <algorithm>
@@ -24,8 +27,18 @@ DirectoryList::DirectoryList(QWidget* parent)
     setIndentation(fullIndentation);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
-    model_->setIcons(style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this),
-                     style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, this));
+    // Looking the folders up in the icon theme reads the theme's whole index: a good
+    // part of the start-up. Until they come, right after the first paint, a blank of
+    // their size keeps every name where it will stay.
+    const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    QPixmap blank(side, side);
+    blank.fill(Qt::transparent);
+    const QIcon placeholder(blank);
+    model_->setIcons(placeholder, placeholder);
+    afterFirstPaint(*viewport(), iconsLatest, [this] {
+        model_->setIcons(style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this),
+                         style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, this));
+    });
 }
 
 std::error_code DirectoryList::setPath(const std::filesystem::path& path) {

@@ -4,6 +4,7 @@
 
 #include <QTreeView>
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -21,6 +22,10 @@ class DirectoryList : public QTreeView {
     Q_DISABLE_COPY_MOVE(DirectoryList)
 
 public:
+    // The folder icons come right after the list's first paint, or after this when
+    // the list is not painted by then.
+    static constexpr std::chrono::milliseconds iconsLatest{500};
+
     explicit DirectoryList(QWidget* parent);
 
     // Lists path once and shows it, then emits pathChanged with the files the same

@@ -1,0 +1,49 @@
+#include "first_paint.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <utility>
+
+namespace vellicor {
+
+void afterFirstPaint(QWidget& widget, std::chrono::milliseconds latest,
+                     std::function<void()> work) {
+    new detail::FirstPaintWatcher(widget, latest, std::move(work));
+}
+
+namespace detail {
+
+FirstPaintWatcher::FirstPaintWatcher(QWidget& widget, std::chrono::milliseconds latest,
+                                     std::function<void()> work)
+    : QObject(&widget)
+    , work_(std::move(work))
+    , due_(this) {
+    due_.setSingleShot(true);
+    connect(&due_, &QTimer::timeout, this, &FirstPaintWatcher::runOnce);
+    due_.start(latest);
+    widget.installEventFilter(this);
+}
+
+bool FirstPaintWatcher::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        due_.start(0);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FirstPaintWatcher::runOnce() {
+    if (!work_) {
+        return;
+    }
+    parent()->removeEventFilter(this);
+    // Moved out first: work may destroy the widget, and this with it.
+    const std::function<void()> work = std::exchange(work_, nullptr);
+    deleteLater();
+    work();
+}
+
+} // namespace detail
+
+} // namespace vellicor
