@@ -22,9 +22,11 @@ namespace {
 class SortKeys {
 public:
     struct Key {
-        // The key's first eight bytes as a number, zero-padded: most comparisons end
-        // there, without touching the buffer.
+        // The key's first sixteen bytes as two numbers, zero-padded: most comparisons
+        // end there, without touching the buffer, even among names that share their
+        // first eight bytes ("gauge001.bmp", "gauge002.bmp").
         std::uint64_t head;
+        std::uint64_t next;
         std::size_t offset;
         std::size_t size;
         std::size_t index;
@@ -35,15 +37,18 @@ public:
         for (const auto& name : names) {
             units += static_cast<std::size_t>(name.size());
         }
-        // At most three bytes a unit; the padding lets a word be read whole.
-        bytes_.resize(units * 3 + sizeof(std::uint64_t));
+        // At most three bytes a unit; the padding lets a key's last words be read whole.
+        bytes_.resize(units * 3 + 2 * sizeof(std::uint64_t));
         keys_.reserve(names.size());
         char* out = bytes_.data();
         for (std::size_t index = 0; index < names.size(); ++index) {
             const auto offset = static_cast<std::size_t>(out - bytes_.data());
             out = add(names[index], out);
             const std::size_t size = static_cast<std::size_t>(out - bytes_.data()) - offset;
-            keys_.push_back({headOf(offset, size), offset, size, index});
+            const std::size_t rest =
+                size > sizeof(std::uint64_t) ? size - sizeof(std::uint64_t) : 0;
+            keys_.push_back({wordOf(offset, size), wordOf(offset + sizeof(std::uint64_t), rest),
+                             offset, size, index});
         }
     }
 
@@ -51,9 +56,12 @@ public:
         if (a.head != b.head) {
             return a.head < b.head ? -1 : 1;
         }
+        if (a.next != b.next) {
+            return a.next < b.next ? -1 : 1;
+        }
         // Eight bytes at a time, as numbers; the last word only as far as both keys go.
         const std::size_t common = std::min(a.size, b.size);
-        for (std::size_t at = sizeof(std::uint64_t); at < common; at += sizeof(std::uint64_t)) {
+        for (std::size_t at = 2 * sizeof(std::uint64_t); at < common; at += sizeof(std::uint64_t)) {
             std::uint64_t left = wordAt(a.offset + at);
             std::uint64_t right = wordAt(b.offset + at);
             if (const std::size_t rest = common - at; rest < sizeof(std::uint64_t)) {
@@ -110,9 +118,10 @@ private:
         return out;
     }
 
-    // The first byte highest, so that numbers order as the bytes do; a key shorter
-    // than eight bytes reads as zeros after its end, below any byte a unit begins with.
-    [[nodiscard]] std::uint64_t headOf(std::size_t offset, std::size_t size) const {
+    // The size bytes at offset, at most eight, as a number: the first byte highest, so
+    // that numbers order as the bytes do; fewer than eight read as zeros after their
+    // end, below any byte a unit begins with.
+    [[nodiscard]] std::uint64_t wordOf(std::size_t offset, std::size_t size) const {
         const std::uint64_t word = wordAt(offset);
         return size >= sizeof(std::uint64_t)
                    ? word
