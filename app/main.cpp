@@ -15,9 +15,8 @@
 
 int main(int argc, char* argv[]) {
     vellicor::openClosedStandardDescriptors();
-    vellicor::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
-    const vellicor::FontDatabaseWarmUp fontDatabase(fontConfig);
+    const vellicor::FontWarmUp fonts;
     // Lets the desktop match the windows to org.example.Vellicor.desktop (its
     // icon, its name, the end of the start-up notice).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Vellicor"));

@@ -175,15 +175,11 @@ int main(int argc, char** argv) {
     // The floors start as bare Qt programs do, the program's window as app/main.cpp.
     const bool isBare = std::strcmp(argv[1], "bare") == 0;
     const bool isLabel = std::strcmp(argv[1], "label") == 0;
-    std::optional<vellicor::FontConfigWarmUp> fontConfig;
-    if (!isBare && !isLabel && !isHelp) {
-        fontConfig.emplace();
-    }
     int qtArgumentCount = 1;
     QApplication app(qtArgumentCount, argv);
-    std::optional<vellicor::FontDatabaseWarmUp> fontDatabase;
-    if (fontConfig) {
-        fontDatabase.emplace(*fontConfig);
+    std::optional<vellicor::FontWarmUp> fonts;
+    if (!isBare && !isLabel && !isHelp) {
+        fonts.emplace();
     }
     if (isHelp) {
         return measureHelp(argv[2]);

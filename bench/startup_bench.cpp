@@ -13,8 +13,10 @@
 #include <QMainWindow>
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 namespace vellicor::bench {
 
@@ -54,6 +56,10 @@ void startProcess(benchmark::State& state, const char* which) {
                                                   "XDG_RUNTIME_DIR=" + folder.runtime.string()};
     // Timed to the first paint, not to the exit that follows it.
     for (auto _ : state) {
+        // Every start from a machine at rest, as a double-click on a quiet desktop
+        // finds it: a start right after another one, or after a busy benchmark, meets
+        // the last one's aftermath and takes up to twice as long, at random.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const ChildOutput output =
             runChild({VELLICOR_START_PROBE, which}, false, environment, folder.directory.path());
         if (output.exitStatus != 0 || output.secondsToOutput < 0) {

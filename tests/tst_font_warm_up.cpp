@@ -7,12 +7,7 @@
 #include <QFontMetrics>
 #include <QTest>
 
-#include <optional>
-
 namespace {
-
-// Made before the application object, as the program makes it.
-std::optional<vellicor::FontConfigWarmUp> fontConfig;
 
 const QString sample = QStringLiteral("Ready... \u00C9cole \u0416\u0443\u043A \u03A3\u03BF\u03C6");
 
@@ -31,7 +26,7 @@ void TestFontWarmUp::measuresAsWithout() {
     int widthMeanwhile = 0;
     int heightMeanwhile = 0;
     {
-        const vellicor::FontDatabaseWarmUp fontDatabase(*fontConfig);
+        const vellicor::FontWarmUp fonts;
         const QFontMetrics metrics(font);
         widthMeanwhile = metrics.horizontalAdvance(sample);
         heightMeanwhile = metrics.height();
@@ -46,13 +41,5 @@ void TestFontWarmUp::measuresAsWithout() {
     QCOMPARE(metrics.height(), heightMeanwhile);
 }
 
-int main(int argc, char** argv) {
-    fontConfig.emplace();
-    QApplication app(argc, argv);
-    TestFontWarmUp test;
-    const int failed = QTest::qExec(&test, argc, argv);
-    fontConfig.reset();
-    return failed;
-}
-
+QTEST_MAIN(TestFontWarmUp)
 #include "tst_font_warm_up.moc"
