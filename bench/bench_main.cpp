@@ -12,9 +12,11 @@
 
 namespace {
 
-// The offscreen platform says so for every window it shows; nothing to act on.
+// The offscreen platform says so for every window it shows and raises; nothing to
+// act on.
 void dropSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (!text.startsWith(QStringLiteral("This plugin does not support propagateSizeHints"))) {
+    if (!text.startsWith(QStringLiteral("This plugin does not support propagateSizeHints")) &&
+        !text.startsWith(QStringLiteral("This plugin does not support raise()"))) {
         qt_message_output(type, context, text);
     }
 }
