@@ -1,7 +1,6 @@
 #include "files/standard_descriptors.h"
 #include "files/working_directory.h"
 #include "platform/drives.h"
-#include "ui/first_paint.h"
 #include "ui/font_warm_up.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
@@ -9,7 +8,6 @@
 
 #include <QApplication>
 
-#include <chrono>
 #include <filesystem>
 #include <utility>
 
@@ -30,9 +28,7 @@ int main(int argc, char* argv[]) {
     vellicor::MainMenu mainMenu(std::move(workingDirectory), vellicor::systemDrives(shownPath),
                                 messageBoxes);
     QObject::connect(&mainMenu, &vellicor::MainMenu::endRequested, &app, &QCoreApplication::quit);
-    // Drawing the torch for the window manager can wait for the window's first frame.
-    vellicor::afterFirstPaint(mainMenu, std::chrono::milliseconds(500),
-                              [] { QApplication::setWindowIcon(vellicor::vellicorIcon()); });
+    vellicor::setWindowIconAfterFirstPaint(mainMenu);
     mainMenu.show();
     return QApplication::exec();
 }

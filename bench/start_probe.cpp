@@ -8,7 +8,6 @@
 // of files shown. "help DIR" opens the help window on DIR's Help.ned over a bare
 // window and prints the peak resident set (KiB) once it is painted.
 #include "platform/drives.h"
-#include "ui/first_paint.h"
 #include "ui/font_warm_up.h"
 #include "ui/help_window.h"
 #include "ui/lists/directory_list.h"
@@ -25,7 +24,6 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -198,8 +196,7 @@ int main(int argc, char** argv) {
     vellicor::WidgetMessageBoxes messageBoxes;
     vellicor::MainMenu mainMenu(workingDirectory, vellicor::systemDrives(workingDirectory),
                                 messageBoxes);
-    vellicor::afterFirstPaint(mainMenu, std::chrono::milliseconds(500),
-                              [] { QApplication::setWindowIcon(vellicor::vellicorIcon()); });
+    vellicor::setWindowIconAfterFirstPaint(mainMenu);
     if (isEntries) {
         return measureEntries(mainMenu, argv[2]);
     }

@@ -16,6 +16,9 @@ namespace vellicor {
 // next frame instead of holding back the first. Nothing runs once widget is gone.
 void afterFirstPaint(QWidget& widget, std::chrono::milliseconds latest, std::function<void()> work);
 
+// How long the program's start-up work waits for a first paint that does not come.
+inline constexpr std::chrono::milliseconds startUpWorkLatest{500};
+
 namespace detail {
 
 // The one-shot watcher behind afterFirstPaint, a child of the widget it watches.

@@ -1,9 +1,18 @@
 #include "vellicor_icon.h"
 
+#include "ui/first_paint.h"
+
+#include <QApplication>
+
 namespace vellicor {
 
 QString torchPicturePath() {
     return QStringLiteral(":/vellicor/torch.svg");
+}
+
+void setWindowIconAfterFirstPaint(QWidget& mainWindow) {
+    afterFirstPaint(mainWindow, startUpWorkLatest,
+                    [] { QApplication::setWindowIcon(vellicorIcon()); });
 }
 
 QIcon vellicorIcon() {

@@ -3,7 +3,6 @@
 #include "files/directory_reader.h"
 #include "platform/directory_model.h"
 #include "platform/native_path.h"
-#include "ui/first_paint.h"
 
 #include <QIcon>
 #include <QKeyEvent>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/name_list.h"
+#include "ui/first_paint.h"
 
 #include <QTreeView>
 
@@ -24,7 +25,7 @@ class DirectoryList : public QTreeView {
 public:
     // The folder icons come right after the list's first paint, or after this when
     // the list is not painted by then.
-    static constexpr std::chrono::milliseconds iconsLatest{500};
+    static constexpr std::chrono::milliseconds iconsLatest = startUpWorkLatest;
 
     explicit DirectoryList(QWidget* parent);
 
