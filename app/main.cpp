@@ -1,7 +1,6 @@
 #include "files/standard_descriptors.h"
 #include "files/working_directory.h"
 #include "platform/drives.h"
-#include "ui/font_warm_up.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 #include "ui/vellicor_icon.h"
@@ -14,7 +13,6 @@
 int main(int argc, char* argv[]) {
     vellicor::openClosedStandardDescriptors();
     QApplication app(argc, argv);
-    const vellicor::FontWarmUp fonts;
     // Lets the desktop match the windows to org.example.Vellicor.desktop (its
     // icon, its name, the end of the start-up notice).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Vellicor"));

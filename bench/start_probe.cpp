@@ -8,7 +8,6 @@
 // of files shown. "help DIR" opens the help window on DIR's Help.ned over a bare
 // window and prints the peak resident set (KiB) once it is painted.
 #include "platform/drives.h"
-#include "ui/font_warm_up.h"
 #include "ui/help_window.h"
 #include "ui/lists/directory_list.h"
 #include "ui/main_window.h"
@@ -29,7 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <system_error>
 
 namespace {
@@ -175,10 +173,6 @@ int main(int argc, char** argv) {
     const bool isLabel = std::strcmp(argv[1], "label") == 0;
     int qtArgumentCount = 1;
     QApplication app(qtArgumentCount, argv);
-    std::optional<vellicor::FontWarmUp> fonts;
-    if (!isBare && !isLabel && !isHelp) {
-        fonts.emplace();
-    }
     if (isHelp) {
         return measureHelp(argv[2]);
     }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -285,9 +286,18 @@ void TestX11Windows::startsWithStandardErrorClosed() {
                   {QStringLiteral("-c"), QStringLiteral("exec \"$0\" 2>&-"),
                    QStringLiteral(VELLICOR_PROGRAM)});
     QVERIFY(program.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(hasWindowOf(program.processId()), 20000);
-    program.kill();
-    QVERIFY(program.waitForFinished());
+    const qint64 pid = program.processId();
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(program.state() != QProcess::Running || hasWindowOf(pid), 20000);
+    QVERIFY2(program.state() == QProcess::Running,
+             qPrintable(QStringLiteral("the program ended before showing its window: %1 %2")
+                            .arg(program.exitStatus() == QProcess::CrashExit
+                                     ? QStringLiteral("crashed with signal")
+                                     : QStringLiteral("exited with"))
+                            .arg(program.exitCode())));
 }
 
 QTEST_MAIN(TestX11Windows)

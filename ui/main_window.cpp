@@ -72,8 +72,6 @@ MainMenu::MainMenu(WorkingDirectory workingDirectory, std::vector<DriveEntry> dr
     designFont.setPointSizeF(8 * fontScale());
     setFont(designFont);
 
-    // The menus first: they measure no text, and meanwhile the font database may
-    // still be in the making (see FontWarmUp).
     createMenus();
     createControls(std::move(drives));
     const QRect client = twipsRect(0, 0, 7215, 4455);
