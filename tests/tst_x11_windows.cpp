@@ -9,6 +9,8 @@
 #include "ui/results_window.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -129,6 +131,27 @@ bool hasWindowOf(qint64 pid) {
         }
     }
     return false;
+}
+
+// For a program that hangs: each thread's name, state and the kernel function it
+// sleeps in, from /proc.
+QString whereThreadsWait(qint64 pid) {
+    const QString taskDirectory = QStringLiteral("/proc/%1/task").arg(pid);
+    QStringList threads;
+    for (const QString& task : QDir(taskDirectory).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const auto read = [&](const QString& name) {
+            QFile file(taskDirectory + u'/' + task + u'/' + name);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).simplified()
+                                                  : QString();
+        };
+        const QString status = read(QStringLiteral("status"));
+        const qsizetype state = status.indexOf(QStringLiteral("State:"));
+        threads << QStringLiteral("%1 (%2) %3 in %4")
+                       .arg(task, read(QStringLiteral("comm")),
+                            state < 0 ? QString() : status.mid(state + 7, 1),
+                            read(QStringLiteral("wchan")));
+    }
+    return threads.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -291,7 +314,10 @@ void TestX11Windows::startsWithStandardErrorClosed() {
         program.kill();
         program.waitForFinished();
     });
-    QTRY_VERIFY_WITH_TIMEOUT(program.state() != QProcess::Running || hasWindowOf(pid), 20000);
+    const bool settled = QTest::qWaitFor(
+        [&] { return program.state() != QProcess::Running || hasWindowOf(pid); }, 20000);
+    QVERIFY2(settled, qPrintable(QStringLiteral("no window after 20 s; its threads wait in: ") +
+                                 whereThreadsWait(pid)));
     QVERIFY2(program.state() == QProcess::Running,
              qPrintable(QStringLiteral("the program ended before showing its window: %1 %2")
                             .arg(program.exitStatus() == QProcess::CrashExit
