@@ -168,19 +168,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     qInstallMessageHandler(dropSizeHintNotice);
-    // The floors start as bare Qt programs do, the program's window as app/main.cpp.
-    const bool isBare = std::strcmp(argv[1], "bare") == 0;
-    const bool isLabel = std::strcmp(argv[1], "label") == 0;
     int qtArgumentCount = 1;
     QApplication app(qtArgumentCount, argv);
     if (isHelp) {
         return measureHelp(argv[2]);
     }
-    if (isBare) {
+    if (std::strcmp(argv[1], "bare") == 0) {
         QMainWindow window;
         return showUntilPainted(window, true);
     }
-    if (isLabel) {
+    if (std::strcmp(argv[1], "label") == 0) {
         QMainWindow window;
         window.setCentralWidget(new QLabel(QStringLiteral("Ready..."), &window));
         return showUntilPainted(window, true);

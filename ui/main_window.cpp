@@ -72,8 +72,8 @@ MainMenu::MainMenu(WorkingDirectory workingDirectory, std::vector<DriveEntry> dr
     designFont.setPointSizeF(8 * fontScale());
     setFont(designFont);
 
-    createMenus();
     createControls(std::move(drives));
+    createMenus();
     const QRect client = twipsRect(0, 0, 7215, 4455);
     setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
     startOnWorkingDirectory();
