@@ -6,10 +6,10 @@
 #include "figures.h"
 #include "files/directory_reader.h"
 #include "platform/drives.h"
-#include "ui/lists/directory_list.h"
-#include "ui/lists/file_list.h"
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
+#include "qt/lists/directory_list.h"
+#include "qt/lists/file_list.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
 
 #include <QCoreApplication>
 

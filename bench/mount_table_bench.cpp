@@ -5,7 +5,7 @@
 #include "figures.h"
 #include "platform/mount_drives.h"
 #include "tests/support/mount_table_fixture.h"
-#include "ui/lists/drive_list.h"
+#include "qt/lists/drive_list.h"
 
 #include <benchmark/benchmark.h>
 #include <map>

@@ -8,11 +8,11 @@
 // of files shown. "help DIR" opens the help window on DIR's Help.ned over a bare
 // window and prints the peak resident set (KiB) once it is painted.
 #include "platform/drives.h"
-#include "ui/help_window.h"
-#include "ui/lists/directory_list.h"
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
-#include "ui/vellicor_icon.h"
+#include "qt/help_window.h"
+#include "qt/lists/directory_list.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
+#include "qt/vellicor_icon.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

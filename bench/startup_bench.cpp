@@ -6,8 +6,8 @@
 #include "bench_support.h"
 #include "figures.h"
 #include "platform/drives.h"
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -7,11 +7,11 @@
 #include "figures.h"
 #include "platform/drives.h"
 #include "search/gauge_scanner.h"
-#include "ui/help_window.h"
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
-#include "ui/results_window.h"
-#include "ui/text_box.h"
+#include "qt/help_window.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
+#include "qt/results_window.h"
+#include "qt/text_box.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,7 +3,7 @@
 # the configure when a layer links what it must not:
 #   search/ and files/  no Qt at all, directly or through what they link;
 #   platform/           Qt Core, neither Qt Gui nor Qt Widgets;
-#   anything but ui/    Qt Widgets not linked directly (only through vellicor_ui).
+#   anything but qt/    Qt Widgets not linked directly (only through vellicor_qt).
 if(NOT PROJECT_NAME STREQUAL "vellicor" OR DEFINED VELLICOR_LAYERS_CHECKED)
     return()
 endif()
@@ -88,7 +88,7 @@ function(vellicor_check_layers)
             set(forbidden ${all})
             math(EXPR checked "${checked} + 1")
         endif()
-        if(NOT layer STREQUAL "ui")
+        if(NOT layer STREQUAL "qt")
             list(FILTER direct INCLUDE REGEX "^Qt[0-9]*::Widgets$")
             list(APPEND forbidden ${direct})
         endif()

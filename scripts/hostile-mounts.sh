@@ -20,7 +20,7 @@ else
     cmake -S . -B build/hostile-mounts -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF >/dev/null
     cmake --build build/hostile-mounts --target vellicor
-    program=$source_dir/build/hostile-mounts/app/vellicor
+    program=$source_dir/build/hostile-mounts/qt/vellicor
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vellicor-mounts.XXXXXX")

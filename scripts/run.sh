@@ -13,4 +13,4 @@ if [ -f data/Help.ned ]; then
     cp data/Help.ned "$run_dir/Help.ned"
 fi
 cd "$run_dir"
-exec ../dev/app/vellicor
+exec ../dev/qt/vellicor

@@ -11,7 +11,7 @@ out_dir=$source_dir/docs/screenshots
 scripts/install-deps.sh scripts/packages.txt <(printf "%s\n" fonts-dejavu-core xvfb xauth xdotool imagemagick)
 cmake -S . -B build/screenshots -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/screenshots --target vellicor
-program=$source_dir/build/screenshots/app/vellicor
+program=$source_dir/build/screenshots/qt/vellicor
 
 # A fixed, readable path: it shows in the main window's path box.
 work=${TMPDIR:-/tmp}/vellicor-shots

@@ -1,5 +1,5 @@
-#include "ui/about_window.h"
-#include "ui/vellicor_icon.h"
+#include "qt/about_window.h"
+#include "qt/vellicor_icon.h"
 
 #include <QGroupBox>
 #include <QImage>

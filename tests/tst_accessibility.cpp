@@ -9,7 +9,7 @@
 #include "support/fixture_files.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
-#include "ui/main_window.h"
+#include "qt/main_window.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -23,10 +23,10 @@
 #include "support/process_probe.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
-#include "ui/lists/directory_list.h"
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
-#include "ui/text_box.h"
+#include "qt/lists/directory_list.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
+#include "qt/text_box.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Start-up work held back until a widget's first paint.
-#include "ui/first_paint.h"
+#include "qt/first_paint.h"
 
 #include <QPaintEvent>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "files/working_directory.h"
 #include "platform/native_path.h"
 #include "support/qt_fixture_files.h"
-#include "ui/help_window.h"
+#include "qt/help_window.h"
 
 #include <QDir>
 #include <QFile>

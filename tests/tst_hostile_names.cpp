@@ -5,10 +5,10 @@
 #include "platform/native_path.h"
 #include "platform/shown_text.h"
 #include "support/fixture_files.h"
-#include "ui/lists/directory_list.h"
-#include "ui/lists/file_list.h"
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
+#include "qt/lists/directory_list.h"
+#include "qt/lists/file_list.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "support/fixture_files.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

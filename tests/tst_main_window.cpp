@@ -7,13 +7,13 @@
 #include "support/fixture_files.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
-#include "ui/lists/directory_list.h"
-#include "ui/lists/drive_list.h"
-#include "ui/lists/file_list.h"
-#include "ui/main_window.h"
-#include "ui/main_window_texts.h"
-#include "ui/message_boxes.h"
-#include "ui/results_window.h"
+#include "qt/lists/directory_list.h"
+#include "qt/lists/drive_list.h"
+#include "qt/lists/file_list.h"
+#include "qt/main_window.h"
+#include "qt/main_window_texts.h"
+#include "qt/message_boxes.h"
+#include "qt/results_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

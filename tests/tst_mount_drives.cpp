@@ -7,9 +7,9 @@
 #include "support/mount_table_fixture.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
-#include "ui/lists/directory_list.h"
-#include "ui/lists/drive_list.h"
-#include "ui/main_window.h"
+#include "qt/lists/directory_list.h"
+#include "qt/lists/drive_list.h"
+#include "qt/main_window.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -7,8 +7,8 @@
 #include "support/fixture_files.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
-#include "ui/lists/directory_list.h"
-#include "ui/main_window.h"
+#include "qt/lists/directory_list.h"
+#include "qt/main_window.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>

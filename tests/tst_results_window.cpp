@@ -1,4 +1,4 @@
-#include "ui/results_window.h"
+#include "qt/results_window.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

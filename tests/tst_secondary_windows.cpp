@@ -1,8 +1,8 @@
 // The rule the results, help and about windows share, driven with a plain widget
 // standing in for the main window.
-#include "ui/about_window.h"
-#include "ui/help_window.h"
-#include "ui/results_window.h"
+#include "qt/about_window.h"
+#include "qt/help_window.h"
+#include "qt/results_window.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -5,12 +5,12 @@
 #include "support/qt_fixture_files.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
-#include "ui/about_window.h"
-#include "ui/help_window.h"
-#include "ui/lists/file_list.h"
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
-#include "ui/results_window.h"
+#include "qt/about_window.h"
+#include "qt/help_window.h"
+#include "qt/lists/file_list.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
+#include "qt/results_window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,10 +3,10 @@
 #include "platform/drives.h"
 #include "platform/native_path.h"
 #include "support/scripted_message_boxes.h"
-#include "ui/about_window.h"
-#include "ui/help_window.h"
-#include "ui/main_window.h"
-#include "ui/results_window.h"
+#include "qt/about_window.h"
+#include "qt/help_window.h"
+#include "qt/main_window.h"
+#include "qt/results_window.h"
 
 #include <QApplication>
 #include <QDir>

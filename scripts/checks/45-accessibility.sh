@@ -9,7 +9,7 @@ source_dir=$PWD
 
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target vellicor >/dev/null
-program=$source_dir/build/dev/app/vellicor
+program=$source_dir/build/dev/qt/vellicor
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/message_boxes.h"
+#include "qt/message_boxes.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/secondary_window.h"
+#include "qt/secondary_window.h"
 
 class QGroupBox;
 class QPushButton;

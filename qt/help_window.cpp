@@ -5,7 +5,7 @@
 #include "files/working_directory.h"
 #include "platform/native_path.h"
 #include "platform/shown_text.h"
-#include "ui/text_box.h"
+#include "qt/text_box.h"
 #include "vellicor_config.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "files/standard_descriptors.h"
 #include "files/working_directory.h"
 #include "platform/drives.h"
-#include "ui/main_window.h"
-#include "ui/message_boxes.h"
-#include "ui/vellicor_icon.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
+#include "qt/vellicor_icon.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "about_window.h"
 
-#include "ui/twips.h"
-#include "ui/vellicor_icon.h"
+#include "qt/twips.h"
+#include "qt/vellicor_icon.h"
 
 #include <QApplication>
 #include <QGroupBox>

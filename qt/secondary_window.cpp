@@ -1,7 +1,7 @@
 #include "secondary_window.h"
 
-#include "ui/native_window.h"
-#include "ui/twips.h"
+#include "qt/native_window.h"
+#include "qt/twips.h"
 
 #include <QRect>
 #include <QScreen>

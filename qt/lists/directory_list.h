@@ -1,7 +1,7 @@
 #pragma once
 
 #include "files/name_list.h"
-#include "ui/first_paint.h"
+#include "qt/first_paint.h"
 
 #include <QTreeView>
 

@@ -4,7 +4,7 @@
 #include "files/native_search_files.h"
 #include "search/search_command.h"
 #include "search/search_host.h"
-#include "ui/message_boxes.h"
+#include "qt/message_boxes.h"
 
 #include <QMainWindow>
 

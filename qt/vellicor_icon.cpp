@@ -1,6 +1,6 @@
 #include "vellicor_icon.h"
 
-#include "ui/first_paint.h"
+#include "qt/first_paint.h"
 
 #include <QApplication>
 
