@@ -1,0 +1,221 @@
+#include "files/fresh_name.h"
+#include "files/windows_files.h"
+#include "files/working_directory.h"
+#include "native_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+
+namespace vellicor {
+
+namespace {
+
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
+
+std::error_code writeAll(int handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const int count = ::_write(handle, bytes.data(), static_cast<unsigned>(bytes.size()));
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return lastError();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return {};
+}
+
+std::error_code writeInPlace(const std::filesystem::path& target, std::string_view bytes) {
+    const int handle =
+        ::_wopen(windows::extendedPath(target).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+    if (handle < 0) {
+        return lastError();
+    }
+    std::error_code error = writeAll(handle, bytes);
+    if (!error && ::_chsize_s(handle, static_cast<long long>(bytes.size())) != 0) {
+        error = lastError();
+    }
+    if (!error && ::_commit(handle) != 0) {
+        error = lastError();
+    }
+    if (::_close(handle) != 0 && !error) {
+        error = lastError();
+    }
+    return error;
+}
+
+} // namespace
+
+std::error_code InputFile::open(const std::filesystem::path& path) {
+    close();
+    std::error_code error;
+    const int handle = windows::openForReading(path, error);
+    return handle < 0 ? error : checkOpened(handle);
+}
+
+std::error_code InputFile::open(const WorkingDirectory& directory,
+                                const std::filesystem::path& name) {
+    close();
+    if (const std::error_code error = directory.openError()) {
+        return error;
+    }
+    std::error_code error;
+    const int handle = windows::openForReading(directory.pathOf(name), error);
+    return handle < 0 ? error : checkOpened(handle);
+}
+
+std::error_code InputFile::checkOpened(int handle) {
+    handle_ = handle;
+    // The type check goes on the open descriptor, so nothing can be swapped in between.
+    struct _stat64 info {};
+    if (::_fstat64(handle_, &info) != 0) {
+        const std::error_code error = lastError();
+        close();
+        return error;
+    }
+    if ((info.st_mode & _S_IFMT) == _S_IFDIR) {
+        close();
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    if ((info.st_mode & _S_IFMT) != _S_IFREG) {
+        close();
+        return make_error_code(FileError::notRegularFile);
+    }
+    return {};
+}
+
+std::size_t InputFile::read(char* buffer, std::size_t size, std::error_code& error) {
+    error.clear();
+    std::size_t total = 0;
+    while (total < size) {
+        const int count = ::_read(handle_, buffer + total, static_cast<unsigned>(size - total));
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = lastError();
+            break;
+        }
+        if (count == 0) {
+            break;
+        }
+        total += static_cast<std::size_t>(count);
+    }
+    return total;
+}
+
+void InputFile::close() {
+    if (handle_ >= 0) {
+        ::_close(handle_);
+        handle_ = -1;
+    }
+}
+
+std::error_code ReplacementFile::create(const std::filesystem::path& target) {
+    discard();
+    if (const std::error_code error = windows::checkReplaceable(target)) {
+        return error;
+    }
+    // A few tries, in case a name is taken by a leftover of an earlier run.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::filesystem::path candidate = target;
+        candidate.replace_filename(detail::freshName(target.filename().string()));
+        std::error_code error;
+        const int handle = windows::createFresh(candidate, error);
+        if (handle >= 0) {
+            handle_ = handle;
+            target_ = target;
+            temporary_ = std::move(candidate);
+            return {};
+        }
+        if (error != std::errc::file_exists) {
+            return error;
+        }
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code ReplacementFile::write(std::string_view bytes) {
+    return writeAll(handle_, bytes);
+}
+
+std::error_code ReplacementFile::commit() {
+    // The bytes must be on the disk before the rename makes them the target: otherwise
+    // a power loss could leave the target empty. Flushing and closing are also where
+    // some file systems report a failed write (a network share, a full quota).
+    if (::_commit(handle_) != 0) {
+        const std::error_code error = lastError();
+        discard();
+        return error;
+    }
+    const int handle = std::exchange(handle_, -1);
+    if (::_close(handle) != 0) {
+        const std::error_code error = lastError();
+        discard();
+        return error;
+    }
+    if (const std::error_code error = windows::replace(temporary_, target_)) {
+        discard();
+        return error;
+    }
+    temporary_.clear();
+    return {};
+}
+
+void ReplacementFile::discard() {
+    if (handle_ >= 0) {
+        ::_close(handle_);
+        handle_ = -1;
+    }
+    if (!temporary_.empty()) {
+        windows::removeFile(temporary_);
+        temporary_.clear();
+    }
+}
+
+std::error_code replaceFile(const WorkingDirectory& directory, const std::filesystem::path& name,
+                            std::string_view bytes) {
+    if (const std::error_code error = directory.openError()) {
+        return error;
+    }
+    std::filesystem::path target = directory.pathOf(name);
+    std::error_code error;
+    for (int hop = 0; std::filesystem::is_symlink(target, error); ++hop) {
+        if (hop == 40) {
+            return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        }
+        const std::filesystem::path link = std::filesystem::read_symlink(target, error);
+        if (error) {
+            return error;
+        }
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    // A directory, or the read-only attribute, refuses the file as opening it would.
+    if (error = windows::checkReplaceable(target); error) {
+        return error;
+    }
+    const bool exists = std::filesystem::exists(target, error);
+    if (exists && std::filesystem::hard_link_count(target, error) > 1) {
+        return writeInPlace(target, bytes);
+    }
+    ReplacementFile file;
+    if (error = file.create(target); error) {
+        if (exists && error == std::errc::permission_denied) {
+            return writeInPlace(target, bytes);
+        }
+        return error;
+    }
+    if (error = file.write(bytes); error) {
+        return error;
+    }
+    return file.commit();
+}
+
+} // namespace vellicor
