@@ -113,18 +113,13 @@ void HelpWindow::Form_Load() {
     // The working directory's own file wins, even when it cannot be read; the
     // installed copy only stands in for a file that is not there at all.
     InputFile file;
-    const WorkingDirectory* directory = workingDirectory_;
-    std::error_code error = file.open(*directory, std::filesystem::path(helpFileName.data()));
+    std::error_code error =
+        file.open(*workingDirectory_, std::filesystem::path(helpFileName.data()));
     std::unique_ptr<WorkingDirectory> installed;
     if (error == std::errc::no_such_file_or_directory && !installedDirectory_.isEmpty()) {
         installed = std::make_unique<WorkingDirectory>(
             fromNativeBytes(QFile::encodeName(installedDirectory_)));
-        const std::error_code installedError =
-            file.open(*installed, std::filesystem::path(helpFileName.data()));
-        if (installedError != std::errc::no_such_file_or_directory) {
-            directory = installed.get();
-            error = installedError;
-        }
+        error = file.open(*installed, std::filesystem::path(helpFileName.data()));
     }
     // One byte past the bound tells a longer file from one of exactly that length.
     std::string content;
@@ -133,9 +128,14 @@ void HelpWindow::Form_Load() {
     }
     file.close();
     if (error) {
+        // Both places the file was looked for, so the user knows where to put it.
+        QString places = isolatedName(toDisplayString(workingDirectory_->displayPath()));
+        if (installed) {
+            places += QStringLiteral(" or from ") %
+                      isolatedName(toDisplayString(installed->displayPath()));
+        }
         txtHelp->setPlainText(QStringLiteral("The help file ") % helpFileName %
-                              QStringLiteral(" could not be read from ") %
-                              isolatedName(toDisplayString(directory->displayPath())) %
+                              QStringLiteral(" could not be read from ") % places %
                               QStringLiteral(": ") % QString::fromStdString(errorReason(error)));
         return;
     }

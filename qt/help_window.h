@@ -14,8 +14,9 @@ class WorkingDirectory;
 
 // frmHelp: shows the help file Help.ned of the working directory, or, when the working
 // directory holds none, the copy installed with the program. The file is read at the
-// first opening; until a read succeeds, the box explains why it failed and every
-// further opening tries again. Once read, it is not read again in this run.
+// first opening; until a read succeeds, the box names the places it looked in and why
+// the read failed, and every further opening tries again. Once read, it is not read
+// again in this run.
 // Only a regular file is read, without ever waiting, and only its first MiB: a longer
 // file is shown cut, with a line that says so. Bytes that are not text (NUL, other
 // controls, the bytes the code page leaves undefined) show as U+FFFD.

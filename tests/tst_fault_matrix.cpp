@@ -16,6 +16,11 @@
 // An empty prepare or inject does nothing; an empty act just performs the action.
 #include "platform/drives.h"
 #include "platform/native_path.h"
+#include "qt/help_window.h"
+#include "qt/lists/directory_list.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
+#include "qt/text_box.h"
 #include "search/results_file.h"
 #include "support/file_rights.h"
 #include "support/fixture_files.h"
@@ -23,15 +28,12 @@
 #include "support/process_probe.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
-#include "qt/lists/directory_list.h"
-#include "qt/main_window.h"
-#include "qt/message_boxes.h"
-#include "qt/text_box.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -446,6 +448,8 @@ void FaultScene::closeSecondaryWindow() {
 QString FaultScene::expand(QString text) const {
     return text.replace(QStringLiteral("%WORK%"), vellicor::toDisplayString(work))
         .replace(QStringLiteral("%DATA%"), vellicor::toDisplayString(data))
+        .replace(QStringLiteral("%INSTALLED%"),
+                 QDir::toNativeSeparators(vellicor::installedDataDirectory()))
         .replace(QStringLiteral("%NAME%"), vellicor::toDisplayString(selected))
         .replace(QStringLiteral("%DISK_FULL%"), diskFullReason);
 }
@@ -827,7 +831,10 @@ const std::vector<FaultRow>& faultRows() {
             .prepare = [](FaultScene& s) { s.startFiles.help.reset(); },
             .expect = {.status = ready,
                        .window = help,
-                       .windowText = helpUnreadable + QStringLiteral("No such file or directory")},
+                       .windowText = QStringLiteral("The help file Help.ned could not be read "
+                                                    "from \u2068%WORK%\u2069 or from "
+                                                    "\u2068%INSTALLED%\u2069: No such file or "
+                                                    "directory")},
         },
         {
             .name = "Help.ned empty",

@@ -1,7 +1,7 @@
 #include "files/working_directory.h"
 #include "platform/native_path.h"
-#include "support/qt_fixture_files.h"
 #include "qt/help_window.h"
+#include "support/qt_fixture_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -237,8 +237,10 @@ void TestHelpWindow::installedCopy_data() {
         << QString() << true << QStringLiteral("installed");
     QTest::newRow("an unreadable own file is not replaced")
         << QStringLiteral("directory") << true << QStringLiteral("notice");
-    QTest::newRow("notice only when neither is there")
-        << QString() << false << QStringLiteral("notice");
+    QTest::newRow("notice naming both places when neither has it")
+        << QString() << false << QStringLiteral("notice from both");
+    QTest::newRow("an installed copy that cannot be read, with its reason")
+        << QString() << true << QStringLiteral("notice from both");
 }
 
 void TestHelpWindow::installedCopy() {
@@ -251,8 +253,15 @@ void TestHelpWindow::installedCopy() {
     else if (!workingFile.isEmpty())
         QVERIFY(writeFile(helpPath(), workingFile.toLatin1()));
     QTemporaryDir installedDir;
+    const QString installedFile = installedDir.filePath(QStringLiteral("Help.ned"));
     if (installed)
-        QVERIFY(writeFile(installedDir.filePath(QStringLiteral("Help.ned")), "installed"));
+        QVERIFY(writeFile(installedFile, "installed"));
+    QString reason = QStringLiteral("No such file or directory");
+    if (installed && shown == QLatin1String("notice from both")) {
+        QVERIFY(QFile::remove(installedFile));
+        QVERIFY(QDir(installedDir.path()).mkdir(QStringLiteral("Help.ned")));
+        reason = QStringLiteral("Is a directory");
+    }
 
     HelpWindow window(*mainWindow_, dir_->path(), installedDir.path());
     openAndClose(window);
@@ -261,6 +270,13 @@ void TestHelpWindow::installedCopy() {
             QStringLiteral("The help file Help.ned could not be read from \u2068") +
             QDir::toNativeSeparators(dir_->path()) + QStringLiteral("\u2069: ");
         QVERIFY2(window.helpText().startsWith(notice), qPrintable(window.helpText()));
+    } else if (shown == QLatin1String("notice from both")) {
+        QCOMPARE(window.helpText(),
+                 QStringLiteral("The help file Help.ned could not be read from \u2068") +
+                     QDir::toNativeSeparators(dir_->path()) +
+                     QStringLiteral("\u2069 or from \u2068") +
+                     QDir::toNativeSeparators(installedDir.path()) + QStringLiteral("\u2069: ") +
+                     reason);
     } else {
         QCOMPARE(window.helpText(), shown);
     }
