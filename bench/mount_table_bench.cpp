@@ -4,8 +4,8 @@
 #include "bench_support.h"
 #include "figures.h"
 #include "platform/mount_drives.h"
-#include "tests/support/mount_table_fixture.h"
 #include "qt/lists/drive_list.h"
+#include "tests/support/mount_table_fixture.h"
 
 #include <benchmark/benchmark.h>
 #include <map>

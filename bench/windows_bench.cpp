@@ -6,12 +6,12 @@
 #include "bench_support.h"
 #include "figures.h"
 #include "platform/drives.h"
-#include "search/gauge_scanner.h"
 #include "qt/help_window.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
 #include "qt/results_window.h"
 #include "qt/text_box.h"
+#include "search/gauge_scanner.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

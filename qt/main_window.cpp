@@ -4,7 +4,6 @@
 #include "platform/drives.h"
 #include "platform/native_path.h"
 #include "platform/shown_text.h"
-#include "search/search_texts.h"
 #include "qt/about_window.h"
 #include "qt/help_window.h"
 #include "qt/lists/directory_list.h"
@@ -15,6 +14,7 @@
 #include "qt/results_window.h"
 #include "qt/status_line.h"
 #include "qt/twips.h"
+#include "search/search_texts.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>

@@ -2,9 +2,9 @@
 
 #include "files/name_list.h"
 #include "files/native_search_files.h"
+#include "qt/message_boxes.h"
 #include "search/search_command.h"
 #include "search/search_host.h"
-#include "qt/message_boxes.h"
 
 #include <QMainWindow>
 

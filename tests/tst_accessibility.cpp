@@ -6,10 +6,10 @@
 
 #include "platform/drives.h"
 #include "platform/native_path.h"
+#include "qt/main_window.h"
 #include "support/fixture_files.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
-#include "qt/main_window.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,15 +1,15 @@
 // A thousand searches in a row through the real main window: open descriptors and
 // resident memory must stay flat. The figures go to the test's output.
 #include "platform/drives.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
+#include "qt/text_box.h"
 #include "search/results_file.h"
 #include "support/fixture_files.h"
 #include "support/offscreen_notices.h"
 #include "support/process_probe.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
-#include "qt/main_window.h"
-#include "qt/message_boxes.h"
-#include "qt/text_box.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,11 +4,11 @@
 #include "platform/drives.h"
 #include "platform/native_path.h"
 #include "platform/shown_text.h"
-#include "support/fixture_files.h"
 #include "qt/lists/directory_list.h"
 #include "qt/lists/file_list.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
+#include "support/fixture_files.h"
 
 #include <QAbstractButton>
 #include <QApplication>

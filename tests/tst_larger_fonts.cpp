@@ -4,11 +4,11 @@
 
 #include "platform/drives.h"
 #include "platform/native_path.h"
+#include "qt/main_window.h"
+#include "qt/message_boxes.h"
 #include "support/fixture_files.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
-#include "qt/main_window.h"
-#include "qt/message_boxes.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -3,10 +3,6 @@
 #include "files/error_reason.h"
 #include "platform/drives.h"
 #include "platform/native_path.h"
-#include "search/search_texts.h"
-#include "support/fixture_files.h"
-#include "support/scripted_message_boxes.h"
-#include "support/top_level_windows.h"
 #include "qt/lists/directory_list.h"
 #include "qt/lists/drive_list.h"
 #include "qt/lists/file_list.h"
@@ -14,6 +10,10 @@
 #include "qt/main_window_texts.h"
 #include "qt/message_boxes.h"
 #include "qt/results_window.h"
+#include "search/search_texts.h"
+#include "support/fixture_files.h"
+#include "support/scripted_message_boxes.h"
+#include "support/top_level_windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>

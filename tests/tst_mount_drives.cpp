@@ -3,13 +3,13 @@
 // window starts on, down to mount points whose names are not UTF-8.
 #include "platform/mount_drives.h"
 #include "platform/native_path.h"
+#include "qt/lists/directory_list.h"
+#include "qt/lists/drive_list.h"
+#include "qt/main_window.h"
 #include "support/fixture_files.h"
 #include "support/mount_table_fixture.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
-#include "qt/lists/directory_list.h"
-#include "qt/lists/drive_list.h"
-#include "qt/main_window.h"
 
 #include <QFile>
 #include <QTemporaryDir>

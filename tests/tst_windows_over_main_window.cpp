@@ -2,15 +2,15 @@
 // window is disabled exactly while one of them is visible, and each search shows
 // its own result only.
 #include "platform/drives.h"
-#include "support/qt_fixture_files.h"
-#include "support/scripted_message_boxes.h"
-#include "support/top_level_windows.h"
 #include "qt/about_window.h"
 #include "qt/help_window.h"
 #include "qt/lists/file_list.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
 #include "qt/results_window.h"
+#include "support/qt_fixture_files.h"
+#include "support/scripted_message_boxes.h"
+#include "support/top_level_windows.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // window, and a secondary window destroyed by another client. Runs under Xvfb.
 #include "platform/drives.h"
 #include "platform/native_path.h"
-#include "support/scripted_message_boxes.h"
 #include "qt/about_window.h"
 #include "qt/help_window.h"
 #include "qt/main_window.h"
 #include "qt/results_window.h"
+#include "support/scripted_message_boxes.h"
 
 #include <QApplication>
 #include <QDir>
