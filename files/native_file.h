@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/search_files.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -66,8 +68,8 @@ public:
     void discard();
 
 private:
-    friend std::error_code replaceFile(const WorkingDirectory& directory,
-                                       const std::filesystem::path& name, std::string_view bytes);
+    friend ReplaceError replaceFile(const WorkingDirectory& directory,
+                                    const std::filesystem::path& name, std::string_view bytes);
 #ifndef _WIN32
     // The fresh file in the directory open as directory (taken over), for the target
     // of that bare name there, created with mode (less the umask).
@@ -95,9 +97,8 @@ private:
 // - otherwise a fresh file is written, flushed and renamed over the old one, so a
 //   crash leaves the old or the new file, never part of one.
 // No fresh file is left behind, whatever fails.
-[[nodiscard]] std::error_code replaceFile(const WorkingDirectory& directory,
-                                          const std::filesystem::path& name,
-                                          std::string_view bytes);
+[[nodiscard]] ReplaceError replaceFile(const WorkingDirectory& directory,
+                                       const std::filesystem::path& name, std::string_view bytes);
 
 } // namespace vellicor
 

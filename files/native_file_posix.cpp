@@ -307,8 +307,8 @@ void ReplacementFile::discard() {
     }
 }
 
-std::error_code replaceFile(const WorkingDirectory& directory, const std::filesystem::path& name,
-                            std::string_view bytes) {
+ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesystem::path& name,
+                         std::string_view bytes) {
     if (const std::error_code error = directory.openError()) {
         return error;
     }

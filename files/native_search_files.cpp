@@ -23,8 +23,7 @@ std::error_code NativeSearchFiles::readInput(const std::filesystem::path& path, 
     return readStart(input, limit, content);
 }
 
-std::error_code NativeSearchFiles::replaceResults(std::string_view fileName,
-                                                  std::string_view bytes) {
+ReplaceError NativeSearchFiles::replaceResults(std::string_view fileName, std::string_view bytes) {
     return replaceFile(workingDirectory_, std::filesystem::path(fileName), bytes);
 }
 

@@ -16,8 +16,8 @@ public:
 
     [[nodiscard]] std::error_code readInput(const std::filesystem::path& path, std::size_t limit,
                                             std::string& content) override;
-    [[nodiscard]] std::error_code replaceResults(std::string_view fileName,
-                                                 std::string_view bytes) override;
+    [[nodiscard]] ReplaceError replaceResults(std::string_view fileName,
+                                              std::string_view bytes) override;
     [[nodiscard]] std::filesystem::path workingDirectory() const override {
         return workingDirectory_.displayPath();
     }

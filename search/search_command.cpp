@@ -6,6 +6,7 @@
 #include "search/shown_name.h"
 
 #include <string>
+#include <utility>
 
 namespace vellicor {
 
@@ -71,10 +72,19 @@ void SearchCommand::run(SearchHost& host) const {
                               std::string(texts::fileUnreadableSuffix),
                           files_.reasonText(error));
     };
-    const auto unwritable = [this](const std::error_code& error) {
-        return withReason(std::string(texts::resultsUnwritablePrefix) +
-                              isolatedName(displayName(files_.workingDirectory())),
-                          files_.reasonText(error));
+    const auto unwritable = [this](const ReplaceError& error) {
+        std::string text = error.mayBeDamaged ? std::string(texts::resultsDamagedPrefix)
+                                              : std::string(texts::resultsUnwritablePrefix);
+        text += isolatedName(displayName(files_.workingDirectory()));
+        if (!error.leadsTo.empty()) {
+            text += texts::resultsLeadsToPrefix;
+            text += isolatedName(displayName(error.leadsTo));
+            text += texts::resultsLeadsToSuffix;
+        }
+        if (error.mayBeDamaged) {
+            text += texts::resultsDamagedSuffix;
+        }
+        return withReason(std::move(text), files_.reasonText(error.reason));
     };
 
     // One byte past the bound tells a longer file from one of exactly that length,
@@ -89,7 +99,7 @@ void SearchCommand::run(SearchHost& host) const {
     const bool isTruncated = content.size() > maxScanLength;
     const std::string resultText = scanGauges(content);
 
-    if (const std::error_code error =
+    if (const ReplaceError error =
             files_.replaceResults(resultsFileName, resultsRecord(resultText))) {
         fail(unwritable(error));
         return;

@@ -35,6 +35,13 @@ inline constexpr std::string_view fileUnreadableSuffix = " could not be read";
 // "The results file gauges.txt could not be written in DIR: REASON"
 inline constexpr std::string_view resultsUnwritablePrefix =
     "The results file gauges.txt could not be written in ";
+// "... could not be written in DIR (it leads to TARGET): REASON", for a link
+inline constexpr std::string_view resultsLeadsToPrefix = " (it leads to ";
+inline constexpr std::string_view resultsLeadsToSuffix = ")";
+// "The results file gauges.txt in DIR may be damaged: writing it stopped part way: REASON"
+inline constexpr std::string_view resultsDamagedPrefix = "The results file gauges.txt in ";
+inline constexpr std::string_view resultsDamagedSuffix =
+    " may be damaged: writing it stopped part way";
 inline constexpr std::string_view reasonSeparator = ": ";
 
 } // namespace vellicor::texts

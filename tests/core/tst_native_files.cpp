@@ -231,7 +231,7 @@ TEST_P(Replace, keepsWhatTheUserSetUp) {
     const Names elsewhereBefore = entries(scene.elsewhere);
     const WorkingDirectory directory(scene.work);
     const mode_t previousMask = ::umask(027);
-    std::error_code error;
+    vellicor::ReplaceError error;
     {
         std::optional<WithoutFileRights> rights;
         if (scene.withoutRights) {
@@ -240,7 +240,7 @@ TEST_P(Replace, keepsWhatTheUserSetUp) {
         error = replaceFile(directory, "gauges.txt", newBytes);
     }
     ::umask(previousMask);
-    EXPECT_EQ(error, row.error) << error.message();
+    EXPECT_EQ(error.reason, row.error) << error.reason.message();
     row.check(scene);
     // Nothing left beside either file.
     EXPECT_EQ(entries(scene.work), Names{"gauges.txt"});
@@ -280,7 +280,7 @@ TEST(WorkingDirectory, worksDeeperThanAPathCanName) {
         ASSERT_EQ(::mkdir(level.c_str(), 0755), 0);
         ASSERT_EQ(::chdir(level.c_str()), 0);
     }
-    std::error_code error;
+    vellicor::ReplaceError error;
     {
         const WorkingDirectory directory = WorkingDirectory::current();
         EXPECT_FALSE(directory.openError());
@@ -294,7 +294,7 @@ TEST(WorkingDirectory, worksDeeperThanAPathCanName) {
     }
     ASSERT_EQ(::fchdir(started), 0);
     ::close(started);
-    EXPECT_FALSE(error) << error.message();
+    EXPECT_FALSE(error) << error.reason.message();
     EXPECT_EQ(content, newBytes);
 }
 

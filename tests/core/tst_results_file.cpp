@@ -91,8 +91,9 @@ TEST(ResultsFile, directoryNamedGaugesTxt) {
     ASSERT_TRUE(std::filesystem::create_directory(dir / "gauges.txt"));
 
     NativeSearchFiles files(dir.path());
-    const std::error_code error = files.replaceResults(resultsFileName, resultsRecord(" a,"));
-    EXPECT_EQ(error, std::make_error_code(std::errc::is_a_directory));
+    const vellicor::ReplaceError error =
+        files.replaceResults(resultsFileName, resultsRecord(" a,"));
+    EXPECT_EQ(error.reason, std::make_error_code(std::errc::is_a_directory));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "gauges.txt"));
     EXPECT_EQ(entries(dir.path()), Names{"gauges.txt"});
 }

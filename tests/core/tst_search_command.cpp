@@ -149,7 +149,8 @@ public:
         calls.push_back("read, then " + join(entries(working_)));
         return error;
     }
-    std::error_code replaceResults(std::string_view fileName, std::string_view bytes) override {
+    vellicor::ReplaceError replaceResults(std::string_view fileName,
+                                          std::string_view bytes) override {
         calls.push_back("replace, before " + join(entries(working_)));
         return files_.replaceResults(fileName, bytes);
     }
