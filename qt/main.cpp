@@ -1,6 +1,7 @@
 #include "files/standard_descriptors.h"
 #include "files/working_directory.h"
 #include "platform/drives.h"
+#include "qt/application_start.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
 #include "qt/vellicor_icon.h"
@@ -8,11 +9,12 @@
 #include <QApplication>
 
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 int main(int argc, char* argv[]) {
     vellicor::openClosedStandardDescriptors();
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = vellicor::startApplication(argc, argv);
     // Lets the desktop match the windows to org.example.Vellicor.desktop (its
     // icon, its name, the end of the start-up notice).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Vellicor"));
@@ -25,7 +27,8 @@ int main(int argc, char* argv[]) {
     vellicor::WidgetMessageBoxes messageBoxes;
     vellicor::MainMenu mainMenu(std::move(workingDirectory), vellicor::systemDrives(shownPath),
                                 messageBoxes);
-    QObject::connect(&mainMenu, &vellicor::MainMenu::endRequested, &app, &QCoreApplication::quit);
+    QObject::connect(&mainMenu, &vellicor::MainMenu::endRequested, app.get(),
+                     &QCoreApplication::quit);
     vellicor::setWindowIconAfterFirstPaint(mainMenu);
     mainMenu.show();
     return QApplication::exec();
