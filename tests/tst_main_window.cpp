@@ -122,6 +122,8 @@ private Q_SLOTS:
     void openDirectory_data();
     void openDirectory();
     void singleClicksOnlySelect();
+    void movingKeysSelect_data();
+    void movingKeysSelect();
     void openVanishedDirectory();
     void failingDrive_data();
     void failingDrive();
@@ -546,10 +548,46 @@ void TestMainWindow::singleClicksOnlySelect() {
     selectFile(QStringLiteral("Panel.cfg"));
     QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Ready..."));
     QVERIFY(topLevel(QStringLiteral("frmResults")) == nullptr);
+}
 
-    // Enter with nothing selected has no entry to search.
-    child<FileList>("File")->clearSelection();
-    QTest::keyClick(child<FileList>("File"), Qt::Key_Return);
+void TestMainWindow::movingKeysSelect_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selected"); // empty: the last entry
+
+    // The list has just taken the focus: its first entry is current, not selected.
+    QTest::newRow("Home") << int(Qt::Key_Home) << QString() << "aircraft.cfg";
+    QTest::newRow("Up") << int(Qt::Key_Up) << QString() << "aircraft.cfg";
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << QString() << "aircraft.cfg";
+    QTest::newRow("Space") << int(Qt::Key_Space) << QStringLiteral(" ") << "aircraft.cfg";
+    QTest::newRow("Down") << int(Qt::Key_Down) << QString() << "Effects.CFG";
+    QTest::newRow("End") << int(Qt::Key_End) << QString() << QString();
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << QString() << QString();
+    QTest::newRow("a letter") << int(Qt::Key_N) << QStringLiteral("n") << "notes.txt";
+    QTest::newRow("the first entry's letter")
+        << int(Qt::Key_A) << QStringLiteral("a") << "aircraft.cfg";
+}
+
+// In the file list the keys that move select the entry they land on, as in a list box.
+void TestMainWindow::movingKeysSelect() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+    open();
+    chooseFilter(2);
+    auto* files = child<FileList>("File");
+    QCOMPARE(entries(*files).first(), QStringLiteral("aircraft.cfg"));
+    QCOMPARE(entries(*files).at(1), QStringLiteral("Effects.CFG"));
+    QTest::keyClick(child<DirectoryList>("Directory"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), files);
+    QVERIFY(files->selectedName().empty());
+
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(files, &press);
+    const QString expected = selected.isEmpty() ? entries(*files).last() : selected;
+    QCOMPARE(vellicor::toDisplayString(files->selectedName()), expected);
+    QCOMPARE(files->currentIndex().data().toString(), expected);
+    // Moving in the list searches nothing.
     QVERIFY(boxes_.asked.empty());
     QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Ready..."));
 }
@@ -802,6 +840,7 @@ void TestMainWindow::searchWays() {
 }
 
 void TestMainWindow::searchBoxes_data() {
+    QTest::addColumn<QString>("way");  // the button, or Enter in the file list
     QTest::addColumn<QString>("file"); // empty: nothing selected
     QTest::addColumn<bool>("removeFirst");
     QTest::addColumn<QMessageBox::Icon>("icon");
@@ -809,21 +848,26 @@ void TestMainWindow::searchBoxes_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("statusWhileShown");
 
-    QTest::newRow("nothing selected")
-        << QString() << false << QMessageBox::Information
-        << QMessageBox::StandardButtons(QMessageBox::Ok) << "Information:"
-        << "No file selected!";
+    for (const char* way : {"button", "Enter"}) {
+        QTest::addRow("nothing selected, %s", way)
+            << way << QString() << false << QMessageBox::Information
+            << QMessageBox::StandardButtons(QMessageBox::Ok) << "Information:"
+            << "No file selected!";
+    }
     QTest::newRow("not a panel.cfg")
+        << "button"
         << "aircraft.cfg" << false << QMessageBox::Warning
         << QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No) << "Warning"
         << "File isn't a panel configuration file (panel.cfg)!";
     QTest::newRow("file removed since listed")
+        << "button"
         << "PANEL.CFG" << true << QMessageBox::Critical
         << QMessageBox::StandardButtons(QMessageBox::Ok) << "Error"
         << "Searching file...";
 }
 
 void TestMainWindow::searchBoxes() {
+    QFETCH(QString, way);
     QFETCH(QString, file);
     QFETCH(bool, removeFirst);
     QFETCH(QMessageBox::Icon, icon);
@@ -840,7 +884,13 @@ void TestMainWindow::searchBoxes() {
     }
     boxes_.answers = {QMessageBox::No};
 
-    QTest::mouseClick(child<QPushButton>("cmdSearch"), Qt::LeftButton);
+    if (way == QLatin1StringView("Enter")) {
+        // The list has the focus, its first entry outlined but not selected.
+        QTest::keyClick(child<DirectoryList>("Directory"), Qt::Key_Tab);
+        QTest::keyClick(child<FileList>("File"), Qt::Key_Return);
+    } else {
+        QTest::mouseClick(child<QPushButton>("cmdSearch"), Qt::LeftButton);
+    }
 
     QCOMPARE(boxes_.asked.size(), 1U);
     const vellicor::test::ScriptedMessageBoxes::Asked& shown = boxes_.asked.front();

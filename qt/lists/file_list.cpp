@@ -7,6 +7,30 @@
 
 namespace vellicor {
 
+namespace {
+
+// The keys that move to an entry: a list box selects the entry they land on, also
+// the one that is current already. A letter selects through the keyboard search.
+bool landsOnEntry(const QKeyEvent& event) {
+    if ((event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+        return false;
+    }
+    switch (event.key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 FileList::FileList(QWidget* parent)
     : QListView(parent)
     , model_(new FileModel(this)) {
@@ -40,13 +64,18 @@ void FileList::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void FileList::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (selectionModel()->hasSelection()) {
-            Q_EMIT entryDoubleClicked();
-        }
+        // With nothing selected too: the search tells the user to select a file.
+        Q_EMIT entryDoubleClicked();
         event->accept();
         return;
     }
     QListView::keyPressEvent(event);
+    // The view moves the outline only; from the entry that is current already, as
+    // when the list has just taken the focus, Home and Up would do nothing at all.
+    if (const QModelIndex current = currentIndex();
+        landsOnEntry(*event) && current.isValid() && !selectionModel()->isSelected(current)) {
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+    }
 }
 
 } // namespace vellicor

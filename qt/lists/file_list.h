@@ -13,7 +13,8 @@ class FileModel;
 // The file list: the regular files of one directory whose names match a pattern
 // (see FileModel), one selectable at a time. It is handed the directory's files
 // by whoever listed the directory, so no change reads the disk a second time; every
-// change shows the list anew with nothing selected.
+// change shows the list anew with nothing selected. The keys that move (arrows, Home,
+// End, the page keys, Space, a letter) select the entry they land on.
 class FileList : public QListView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FileList)
@@ -30,7 +31,7 @@ public:
     [[nodiscard]] std::filesystem::path selectedName() const;
 
 Q_SIGNALS:
-    // A double-click on an entry, or Enter while one is selected.
+    // A double-click on the selected entry, or Enter, also with nothing selected.
     void entryDoubleClicked();
 
 protected:
