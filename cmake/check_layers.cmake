@@ -1,7 +1,7 @@
 # Included after the project() call (CMAKE_PROJECT_INCLUDE) by scripts/checks/05-layers.sh.
 # Once the whole tree is configured it reads every target's link libraries and fails
 # the configure when a layer links what it must not:
-#   search/ and files/  no Qt at all, directly or through what they link;
+#   search/, files/, form/  no Qt at all, directly or through what they link;
 #   platform/           Qt Core, neither Qt Gui nor Qt Widgets;
 #   anything but qt/    Qt Widgets not linked directly (only through vellicor_qt).
 if(NOT PROJECT_NAME STREQUAL "vellicor" OR DEFINED VELLICOR_LAYERS_CHECKED)
@@ -79,7 +79,7 @@ function(vellicor_check_layers)
         vellicor_direct_links(${target} direct)
         vellicor_all_links(${target} all)
         set(forbidden)
-        if(layer STREQUAL "search" OR layer STREQUAL "files")
+        if(layer STREQUAL "search" OR layer STREQUAL "files" OR layer STREQUAL "form")
             list(FILTER all INCLUDE REGEX "^Qt[0-9]*::")
             set(forbidden ${all})
             math(EXPR checked "${checked} + 1")

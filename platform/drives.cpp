@@ -12,11 +12,12 @@ namespace vellicor {
 #ifdef _WIN32
 namespace {
 
-QString driveLabel(const std::filesystem::path& root, const std::string& volumeLabel) {
+std::string driveLabel(const std::filesystem::path& root, const std::string& volumeLabel) {
     const QString shown = toDisplayString(root);
-    return volumeLabel.empty()
-               ? shown
-               : shown + QStringLiteral(" [") + QString::fromStdString(volumeLabel) + u']';
+    return (volumeLabel.empty()
+                ? shown
+                : shown + QStringLiteral(" [") + QString::fromStdString(volumeLabel) + u']')
+        .toStdString();
 }
 
 } // namespace

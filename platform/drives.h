@@ -1,16 +1,11 @@
 #pragma once
 
-#include <QString>
+#include "platform/drive_entry.h"
 
 #include <filesystem>
 #include <vector>
 
 namespace vellicor {
-
-struct DriveEntry {
-    std::filesystem::path root;
-    QString label; // what the drive list shows
-};
 
 // The system's drives: on Windows its drive letters; elsewhere the mount points of
 // real file systems (see isUserMount), always with "/" and the mount that holds the

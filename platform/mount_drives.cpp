@@ -72,7 +72,7 @@ std::vector<DriveEntry> mountDrives(const std::vector<MountTableEntry>& table,
     for (const Mount& mount :
          driveMounts(mounts, bytesOf(workingMountPoint(table, workingDirectory)))) {
         const std::filesystem::path root = fromNativeBytes(mount.path);
-        drives.push_back({root, driveLabel(root, mount.label)});
+        drives.push_back({root, driveLabel(root, mount.label).toStdString()});
     }
     return drives;
 }

@@ -14,7 +14,7 @@
 #include "qt/results_window.h"
 #include "qt/status_line.h"
 #include "qt/twips.h"
-#include "search/search_texts.h"
+#include "search/texts.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -60,7 +60,7 @@ MainMenu::MainMenu(WorkingDirectory workingDirectory, std::vector<DriveEntry> dr
     , searchFiles_(std::move(workingDirectory))
     , search_(searchFiles_) {
     setObjectName(QStringLiteral("MainMenu"));
-    setWindowTitle(texts::mainWindowTitle);
+    setWindowTitle(windowTexts::mainWindowTitle);
     // A fixed single border: a title bar and a close box, nothing to minimize,
     // maximize or resize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -92,29 +92,31 @@ void MainMenu::createControls(std::vector<DriveEntry> drives) {
     auto* client = new QWidget(this);
     setCentralWidget(client);
 
-    LabelDir = place(new QLabel(texts::directoriesCaption, client), QStringLiteral("LabelDir"),
-                     twipsRect(3360, 0, 3255, 255));
+    LabelDir = place(new QLabel(windowTexts::directoriesCaption, client),
+                     QStringLiteral("LabelDir"), twipsRect(3360, 0, 3255, 255));
     txtDirName = place(new QLineEdit(client), QStringLiteral("txtDirName"),
-                       twipsRect(3360, 360, 3135, 285), texts::dirNameTip);
+                       twipsRect(3360, 360, 3135, 285), windowTexts::dirNameTip);
     txtDirName->setReadOnly(true);
     txtDirName->setEnabled(false);
     txtDirName->setFocusPolicy(Qt::NoFocus);
     Directory = place(new DirectoryList(client), QStringLiteral("Directory"),
-                      twipsRect(3360, 720, 3135, 1665), texts::directoryTip);
+                      twipsRect(3360, 720, 3135, 1665), windowTexts::directoryTip);
     Drive = place(new DriveList(std::move(drives), client), QStringLiteral("Drive"),
-                  twipsRect(3360, 2520, 3135, 315), texts::driveTip);
-    lblFiles = place(new QLabel(texts::filesCaption, client), QStringLiteral("lblFiles"),
+                  twipsRect(3360, 2520, 3135, 315), windowTexts::driveTip);
+    lblFiles = place(new QLabel(windowTexts::filesCaption, client), QStringLiteral("lblFiles"),
                      twipsRect(120, 360, 3135, 255));
     File = place(new FileList(client), QStringLiteral("File"), twipsRect(120, 720, 3135, 1650),
-                 texts::fileTip);
+                 windowTexts::fileTip);
     cboFileTypes = place(new QComboBox(client), QStringLiteral("cboFileTypes"),
-                         twipsRect(120, 2520, 3135, 315), texts::fileTypesTip);
-    cmdSearch = place(new QPushButton(texts::searchCaption, client), QStringLiteral("cmdSearch"),
-                      twipsRect(120, 3000, 2295, 495), texts::searchTip);
-    cmdExit = place(new QPushButton(texts::exitCaption, client), QStringLiteral("cmdExit"),
-                    twipsRect(120, 3480, 2295, 495), texts::exitTip);
-    lblStatus = place(new StatusLine(fromUtf8(texts::statusReady), client),
-                      QStringLiteral("lblStatus"), twipsRect(0, 4200, 7215, 255), texts::statusTip);
+                         twipsRect(120, 2520, 3135, 315), windowTexts::fileTypesTip);
+    cmdSearch =
+        place(new QPushButton(windowTexts::searchCaption, client), QStringLiteral("cmdSearch"),
+              twipsRect(120, 3000, 2295, 495), windowTexts::searchTip);
+    cmdExit = place(new QPushButton(windowTexts::exitCaption, client), QStringLiteral("cmdExit"),
+                    twipsRect(120, 3480, 2295, 495), windowTexts::exitTip);
+    lblStatus =
+        place(new StatusLine(fromUtf8(texts::statusReady), client), QStringLiteral("lblStatus"),
+              twipsRect(0, 4200, 7215, 255), windowTexts::statusTip);
     lblStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
     // It may tell a system's reason, which must never be taken for markup.
     lblStatus->setTextFormat(Qt::PlainText);
@@ -123,15 +125,15 @@ void MainMenu::createControls(std::vector<DriveEntry> drives) {
     // except for the lists, which do not offer them.
     LabelDir->setBuddy(Directory);
     lblFiles->setBuddy(File);
-    txtDirName->setAccessibleName(texts::dirNameName);
-    Directory->setAccessibleName(texts::directoryName);
-    Directory->setAccessibleDescription(texts::directoryTip);
-    Drive->setAccessibleName(texts::driveName);
-    Drive->view()->setAccessibleName(texts::driveName);
-    File->setAccessibleName(texts::fileName);
-    File->setAccessibleDescription(texts::fileTip);
-    cboFileTypes->setAccessibleName(texts::fileTypesName);
-    cboFileTypes->view()->setAccessibleName(texts::fileTypesName);
+    txtDirName->setAccessibleName(windowTexts::dirNameName);
+    Directory->setAccessibleName(windowTexts::directoryName);
+    Directory->setAccessibleDescription(windowTexts::directoryTip);
+    Drive->setAccessibleName(windowTexts::driveName);
+    Drive->view()->setAccessibleName(windowTexts::driveName);
+    File->setAccessibleName(windowTexts::fileName);
+    File->setAccessibleDescription(windowTexts::fileTip);
+    cboFileTypes->setAccessibleName(windowTexts::fileTypesName);
+    cboFileTypes->view()->setAccessibleName(windowTexts::fileTypesName);
 
     setTabOrder(Directory, File);
     setTabOrder(File, Drive);
@@ -151,24 +153,24 @@ void MainMenu::createControls(std::vector<DriveEntry> drives) {
 }
 
 void MainMenu::createMenus() {
-    mnuProgram = menuBar()->addMenu(texts::programMenu);
+    mnuProgram = menuBar()->addMenu(windowTexts::programMenu);
     mnuProgram->setObjectName(QStringLiteral("mnuProgram"));
-    mnuSearch = mnuProgram->addAction(texts::startSearchingItem);
+    mnuSearch = mnuProgram->addAction(windowTexts::startSearchingItem);
     mnuSearch->setObjectName(QStringLiteral("mnuSearch"));
     mnuSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuSep1 = mnuProgram->addSeparator();
     mnuSep1->setObjectName(QStringLiteral("mnuSep1"));
-    mnuExit = mnuProgram->addAction(texts::exitItem);
+    mnuExit = mnuProgram->addAction(windowTexts::exitItem);
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
     mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
 
-    Help = menuBar()->addMenu(texts::helpMenu);
+    Help = menuBar()->addMenu(windowTexts::helpMenu);
     Help->setObjectName(QStringLiteral("Help"));
-    mnuHelp = Help->addAction(texts::helpItem);
+    mnuHelp = Help->addAction(windowTexts::helpItem);
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     Sep2 = Help->addSeparator();
     Sep2->setObjectName(QStringLiteral("Sep2"));
-    mnuAbout = Help->addAction(texts::aboutItem);
+    mnuAbout = Help->addAction(windowTexts::aboutItem);
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 
     connect(mnuSearch, &QAction::triggered, this, &MainMenu::mnuSearch_Click);
@@ -195,11 +197,11 @@ void MainMenu::startOnWorkingDirectory() {
         const int drive = Drive->driveIndexOf(workingDirectory_);
         (void)Directory->setPath(Drive->root(drive >= 0 ? drive : 0));
     }
-    lblStatus->setText(texts::workingDirectoryErrorPrefix + fromUtf8(errorReason(error)));
+    lblStatus->setText(windowTexts::workingDirectoryErrorPrefix + fromUtf8(errorReason(error)));
 }
 
 void MainMenu::Form_Load() {
-    for (const texts::FileTypeFilter& filter : texts::fileTypeFilters) {
+    for (const windowTexts::FileTypeFilter& filter : windowTexts::fileTypeFilters) {
         cboFileTypes->addItem(filter.text);
     }
     cboFileTypes->setCurrentIndex(0);
@@ -209,12 +211,12 @@ void MainMenu::Form_Load() {
 
 void MainMenu::cboFileTypes_Click() {
     const int index = cboFileTypes->currentIndex();
-    if (index < 0 || index >= static_cast<int>(texts::fileTypeFilters.size())) {
+    if (index < 0 || index >= static_cast<int>(windowTexts::fileTypeFilters.size())) {
         return;
     }
     if (index != shownFilter_) {
         shownFilter_ = index;
-        File->setPattern(texts::fileTypeFilters.at(static_cast<std::size_t>(index)).pattern);
+        File->setPattern(windowTexts::fileTypeFilters.at(static_cast<std::size_t>(index)).pattern);
         return;
     }
     // The filter already shown, chosen again: the user asks for the directory anew.
@@ -237,9 +239,9 @@ void MainMenu::Directory_DblClick(const std::filesystem::path& directory) {
 
 void MainMenu::showDirectoryError(const std::filesystem::path& directory,
                                   const std::error_code& error) {
-    (void)ask({QMessageBox::Critical, texts::directoryErrorTitle,
-               texts::directoryErrorPrefix + isolatedName(toDisplayString(directory)) +
-                   texts::directoryErrorSuffix + fromUtf8(errorReason(error)),
+    (void)ask({QMessageBox::Critical, windowTexts::directoryErrorTitle,
+               windowTexts::directoryErrorPrefix + isolatedName(toDisplayString(directory)) +
+                   windowTexts::directoryErrorSuffix + fromUtf8(errorReason(error)),
                QMessageBox::Ok, QMessageBox::Ok});
 }
 
@@ -253,8 +255,8 @@ void MainMenu::Drive_Change() {
         !Directory->setPath(Drive->root(drive))) {
         return;
     }
-    (void)ask({QMessageBox::Warning, texts::driveErrorTitle, texts::driveErrorText, QMessageBox::Ok,
-               QMessageBox::Ok});
+    (void)ask({QMessageBox::Warning, windowTexts::driveErrorTitle, windowTexts::driveErrorText,
+               QMessageBox::Ok, QMessageBox::Ok});
     // This runs Drive_Change again when the index changes. The directory list has
     // not moved, so the second time the index is already right: it ends there even
     // when that drive fails too.
@@ -278,7 +280,7 @@ void MainMenu::mnuSearch_Click() {
 }
 
 void MainMenu::mnuExit_Click() {
-    if (ask({QMessageBox::Question, texts::exitQuestionTitle, texts::exitQuestionText,
+    if (ask({QMessageBox::Question, windowTexts::exitQuestionTitle, windowTexts::exitQuestionText,
              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes}) == QMessageBox::No) {
         return;
     }

@@ -6,7 +6,7 @@
 
 // Every text of the main window. They are the program's own words, odd spelling
 // included.
-namespace vellicor::texts {
+namespace vellicor::windowTexts {
 
 inline constexpr QLatin1StringView mainWindowTitle("Vellicor");
 
@@ -68,4 +68,4 @@ inline constexpr QLatin1StringView
 inline constexpr QLatin1StringView exitQuestionText("Are you sure you want to exit from quillfen?");
 inline constexpr QLatin1StringView exitQuestionTitle("Exit warning");
 
-} // namespace vellicor::texts
+} // namespace vellicor::windowTexts

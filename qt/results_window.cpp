@@ -1,7 +1,7 @@
 #include "results_window.h"
 
 #include "qt/text_box.h"
-#include "search/search_texts.h"
+#include "search/texts.h"
 
 #include <QGroupBox>
 #include <QPlainTextEdit>

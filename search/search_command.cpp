@@ -2,8 +2,8 @@
 
 #include "search/gauge_scanner.h"
 #include "search/results_file.h"
-#include "search/search_texts.h"
 #include "search/shown_name.h"
+#include "search/texts.h"
 
 #include <string>
 #include <utility>

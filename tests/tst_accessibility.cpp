@@ -57,8 +57,7 @@ void TestAccessibility::init() {
     QVERIFY(
         vellicor::test::writeFile(working / "panel.cfg", vellicor::test::sample("c172.panel.cfg")));
     QVERIFY(vellicor::test::writeFile(working / "Help.ned", "Help text.\r\n"));
-    main_ = std::make_unique<MainMenu>(
-        working, std::vector<DriveEntry>{{working, QStringLiteral("A")}}, boxes_);
+    main_ = std::make_unique<MainMenu>(working, std::vector<DriveEntry>{{working, "A"}}, boxes_);
     QVERIFY(vellicor::test::showActive(*main_));
 }
 

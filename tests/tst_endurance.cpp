@@ -69,7 +69,7 @@ void TestEndurance::thousandSearches() {
     boxes.answer = [](const vellicor::MessageBoxRequest& /*request*/) {
         return QMessageBox::Ok;
     };
-    vellicor::MainMenu window(work, {{"/", QStringLiteral("/")}}, boxes);
+    vellicor::MainMenu window(work, {{"/", "/"}}, boxes);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -325,7 +325,7 @@ public:
     fs::path data;
     fs::path selected = "panel.cfg";
     StartFiles startFiles;
-    std::vector<vellicor::DriveEntry> drives{{"/", QStringLiteral("/")}};
+    std::vector<vellicor::DriveEntry> drives{{"/", "/"}};
     Action action = Action::Search;
     std::unique_ptr<TinyFileSystem> tinyFileSystem;
     // File systems the row mounted, detached when the row ends.
@@ -892,7 +892,7 @@ const std::vector<FaultRow>& faultRows() {
             .action = Action::ChooseDrive,
             .prepare =
                 [](FaultScene& s) {
-                    s.drives.push_back({s.data.parent_path() / "drive", QStringLiteral("drive")});
+                    s.drives.push_back({s.data.parent_path() / "drive", "drive"});
                     fs::create_directory(s.drives.back().root);
                 },
             .inject = [](FaultScene& s) { fs::remove(s.drives.back().root); },

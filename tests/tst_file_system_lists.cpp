@@ -90,16 +90,16 @@ void TestFileSystemLists::driveIndexOf_data() {
 void TestFileSystemLists::driveIndexOf() {
     QFETCH(QString, path);
     QFETCH(int, drive);
-    const DriveList drives({{"/", QStringLiteral("/")},
-                            {"/home", QStringLiteral("/home")},
-                            {"/home/ann/media", QStringLiteral("/home/ann/media")},
-                            {"/mnt/a/", QStringLiteral("/mnt/a")}},
+    const DriveList drives({{"/", "/"},
+                            {"/home", "/home"},
+                            {"/home/ann/media", "/home/ann/media"},
+                            {"/mnt/a/", "/mnt/a"}},
                            nullptr);
     QCOMPARE(drives.driveIndexOf(path.toStdString()), drive);
 }
 
 void TestFileSystemLists::followDirectory() {
-    DriveList drives({{"/", QStringLiteral("/")}, {"/home", QStringLiteral("/home")}}, nullptr);
+    DriveList drives({{"/", "/"}, {"/home", "/home"}}, nullptr);
     QCOMPARE(drives.currentIndex(), -1);
     QCOMPARE(drives.currentDirectory(1), fs::path("/home"));
     QSignalSpy changed(&drives, &DriveList::driveChanged);

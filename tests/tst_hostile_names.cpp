@@ -107,8 +107,7 @@ void TestHostileNames::cleanup() {
 
 void TestHostileNames::open() {
     window_ = std::make_unique<vellicor::MainMenu>(
-        working_, std::vector<vellicor::DriveEntry>{{working_.root_path(), QStringLiteral("/")}},
-        boxes_);
+        working_, std::vector<vellicor::DriveEntry>{{working_.root_path(), "/"}}, boxes_);
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));

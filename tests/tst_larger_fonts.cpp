@@ -105,8 +105,7 @@ void TestLargerFonts::openMainWindow(int pointSize) {
     QFont font = usualFont_;
     font.setPointSize(pointSize);
     QApplication::setFont(font);
-    main_ = std::make_unique<MainMenu>(
-        working_, std::vector<DriveEntry>{{working_, QStringLiteral("A")}}, boxes_);
+    main_ = std::make_unique<MainMenu>(working_, std::vector<DriveEntry>{{working_, "A"}}, boxes_);
     QVERIFY(vellicor::test::showActive(*main_));
 }
 

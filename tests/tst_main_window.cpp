@@ -10,7 +10,7 @@
 #include "qt/main_window_texts.h"
 #include "qt/message_boxes.h"
 #include "qt/results_window.h"
-#include "search/search_texts.h"
+#include "search/texts.h"
 #include "support/fixture_files.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
@@ -51,6 +51,7 @@ using vellicor::MainMenu;
 using vellicor::MessageBoxRequest;
 namespace fs = std::filesystem;
 namespace texts = vellicor::texts;
+namespace windowTexts = vellicor::windowTexts;
 using vellicor::test::sample;
 using vellicor::test::topLevel;
 using vellicor::test::writeFile;
@@ -211,9 +212,9 @@ void TestMainWindow::cleanup() {
 
 MainMenu& TestMainWindow::open(vellicor::MessageBoxes* boxes) {
     std::vector<DriveEntry> drives = {
-        {driveA_, QStringLiteral("A")},
-        {driveB_, QStringLiteral("B")},
-        {driveC_, QStringLiteral("C")},
+        {driveA_, "A"},
+        {driveB_, "B"},
+        {driveC_, "C"},
     };
     window_ =
         std::make_unique<MainMenu>(working_, std::move(drives), boxes != nullptr ? *boxes : boxes_);
@@ -1030,10 +1031,10 @@ void TestMainWindow::startInRemovedDirectory() {
     QCOMPARE(entries(*child<FileList>("File")),
              (QStringList{QStringLiteral("PANEL.CFG"), QStringLiteral("Panel.cfg")}));
     const QString status = child<QLabel>("lblStatus")->text();
-    QCOMPARE(status, texts::workingDirectoryErrorPrefix +
+    QCOMPARE(status, windowTexts::workingDirectoryErrorPrefix +
                          text(vellicor::errorReason(
                              std::make_error_code(std::errc::no_such_file_or_directory))));
-    QVERIFY(status.size() > texts::workingDirectoryErrorPrefix.size());
+    QVERIFY(status.size() > windowTexts::workingDirectoryErrorPrefix.size());
     QVERIFY(boxes_.asked.empty());
 }
 

@@ -52,7 +52,7 @@ QList<QByteArray> roots(const std::vector<DriveEntry>& drives) {
 QStringList shown(const std::vector<DriveEntry>& drives) {
     QStringList found;
     for (const DriveEntry& drive : drives) {
-        found << drive.label;
+        found << QString::fromStdString(drive.label);
     }
     return found;
 }

@@ -181,9 +181,7 @@ void TestOneListingPerAction::init() {
     startCounting();
     window_ = std::make_unique<vellicor::MainMenu>(
         base_ / "a" / "work",
-        std::vector<vellicor::DriveEntry>{{base_ / "a", QStringLiteral("A")},
-                                          {base_ / "b", QStringLiteral("B")}},
-        boxes_);
+        std::vector<vellicor::DriveEntry>{{base_ / "a", "A"}, {base_ / "b", "B"}}, boxes_);
     counting = false;
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));

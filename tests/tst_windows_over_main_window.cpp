@@ -132,7 +132,7 @@ void TestWindowsOverMainWindow::cleanup() {
 
 void TestWindowsOverMainWindow::open() {
     const std::filesystem::path root = QFile::encodeName(working_->path()).toStdString();
-    std::vector<vellicor::DriveEntry> drives = {{root, QStringLiteral("A")}};
+    std::vector<vellicor::DriveEntry> drives = {{root, "A"}};
     window_ = std::make_unique<MainMenu>(root, std::move(drives), boxes_);
     watch_ = std::make_unique<VisibilityWatch>(*window_);
     window_->show();

@@ -250,7 +250,7 @@ void TestX11Windows::mainWindowHints() {
     const std::filesystem::path working =
         vellicor::fromNativeBytes(QFile::encodeName(workingDirectory_->path()));
     vellicor::test::ScriptedMessageBoxes boxes;
-    vellicor::MainMenu window(working, {{working, QStringLiteral("A")}}, boxes);
+    vellicor::MainMenu window(working, {{working, "A"}}, boxes);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(motifHintsOf(window), (QList<std::uint32_t>{3, 36, 26, 0, 0}));

@@ -11,7 +11,7 @@ DriveList::DriveList(std::vector<DriveEntry> drives, QWidget* parent)
     for (DriveEntry& drive : drives_) {
         drive.root = normalizedPath(drive.root);
         currentDirectories_.push_back(drive.root);
-        addItem(drive.label);
+        addItem(QString::fromStdString(drive.label));
     }
     setCurrentIndex(-1);
     // The user's choice, by mouse, keys or wheel; choosing the shown drive again goes

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that the link lines keep the layers apart: search/ and files/ link no Qt,
+# Checks that the link lines keep the layers apart: search/, files/ and form/ link no Qt,
 # platform/ links Qt Core but not Qt Gui or Widgets, and only qt/ links Widgets
 # itself. A configure of the tree into a temporary folder reads every target's link
 # libraries (cmake/check_layers.cmake); nothing is built.
@@ -19,4 +19,4 @@ grep -q "layers: every target links what its layer allows" "$build/configure.log
     echo "05-layers: the check did not run" >&2
     exit 1
 }
-echo "05-layers: search/ and files/ link no Qt, platform/ only Qt Core, only qt/ links Widgets"
+echo "05-layers: search/, files/ and form/ link no Qt, platform/ only Qt Core, only qt/ links Widgets"

@@ -11,9 +11,9 @@ scripts/install-deps.sh scripts/windows-packages.txt
 
 cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross
-programs=("$build_dir"/tests/core/*.exe)
+programs=("$build_dir"/tests/core/*.exe "$build_dir"/tests/form/*.exe)
 [ -e "${programs[0]}" ] || { echo "50-windows: the build made no .exe test program" >&2; exit 1; }
-echo "50-windows: built ${#programs[@]} Windows test programs: $(cd "$build_dir" && echo tests/core/*.exe)"
+echo "50-windows: built ${#programs[@]} Windows test programs: $(cd "$build_dir" && echo tests/core/*.exe tests/form/*.exe)"
 
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)

@@ -1,0 +1,329 @@
+#include "main_form.h"
+
+#include "files/directory_reader.h"
+#include "files/error_reason.h"
+#include "files/path_rules.h"
+#include "form/window_texts.h"
+#include "search/shown_name.h"
+#include "search/texts.h"
+
+#include <iterator>
+#include <utility>
+
+namespace vellicor {
+
+MainForm::MainForm(MainView& view, const NameRules& rules, WorkingDirectory workingDirectory,
+                   std::vector<DriveEntry> drives, std::filesystem::path installedDirectory)
+    : view_(view)
+    , rules_(rules)
+    , searchFiles_(std::move(workingDirectory))
+    , search_(searchFiles_)
+    , workingPath_(searchFiles_.heldDirectory().displayPath())
+    , installedDirectory_(std::move(installedDirectory))
+    , drives_(std::move(drives)) {
+    for (DriveEntry& drive : drives_) {
+        drive.root = normalizedPath(drive.root);
+        currentDirectories_.push_back(drive.root);
+    }
+}
+
+MainForm::~MainForm() = default;
+
+void MainForm::Form_Load() {
+    std::vector<std::string> labels;
+    labels.reserve(drives_.size());
+    for (const DriveEntry& drive : drives_) {
+        labels.push_back(drive.label);
+    }
+    view_.showDrives(labels);
+    view_.showStatus(texts::statusReady);
+    startOnWorkingDirectory();
+
+    std::vector<std::string_view> filters;
+    for (const texts::FileTypeFilter& filter : texts::fileTypeFilters) {
+        filters.push_back(filter.text);
+    }
+    view_.showFilters(filters);
+    view_.chooseFilter(0);
+    cboFileTypes_Click(0);
+    view_.showPath(rules_.decodedPath(path_));
+}
+
+void MainForm::startOnWorkingDirectory() {
+    const std::error_code error = setDirectory(workingPath_);
+    if (!error) {
+        return;
+    }
+    // A working directory that cannot be listed (removed, or not readable) leaves the
+    // lists on its nearest ancestor that can be, at worst on a drive's root, and the
+    // status line says why.
+    std::filesystem::path ancestor = normalizedPath(workingPath_);
+    bool shown = false;
+    while (!shown && ancestor.has_relative_path()) {
+        ancestor = ancestor.parent_path();
+        shown = !setDirectory(ancestor);
+    }
+    if (!shown && !drives_.empty()) {
+        const int drive = driveIndexOf(workingPath_);
+        (void)setDirectory(drives_[static_cast<std::size_t>(drive >= 0 ? drive : 0)].root);
+    }
+    std::string status(texts::workingDirectoryErrorPrefix);
+    status += errorReason(error);
+    view_.showStatus(status);
+}
+
+void MainForm::cboFileTypes_Click(int index) {
+    if (index < 0 || index >= static_cast<int>(texts::fileTypeFilters.size())) {
+        return;
+    }
+    shownFilter_ = index;
+    // Every choice the user makes reads the directory anew, so that files written or
+    // copied there meanwhile show; the program's own first choice at start uses the
+    // listing it has just made.
+    if (!isListingUnused_) {
+        DirectoryContents contents;
+        if (const std::error_code error = readDirectory(path_, contents)) {
+            showFileRows();
+            showDirectoryError(path_, error);
+            return;
+        }
+        files_ = std::move(contents.files);
+    }
+    showFileRows();
+}
+
+void MainForm::showFileRows() {
+    isListingUnused_ = false;
+    fileIndexes_.clear();
+    fileRows_.clear();
+    if (shownFilter_ >= 0) {
+        fileIndexes_ = rules_.matchingInOrder(
+            files_, texts::fileTypeFilters.at(static_cast<std::size_t>(shownFilter_)).pattern);
+    }
+    fileRows_.reserve(fileIndexes_.size());
+    for (const std::size_t file : fileIndexes_) {
+        fileRows_.push_back(withVisibleControls(rules_.decodedName(files_[file])));
+    }
+    view_.showFileRows(fileRows_);
+}
+
+std::error_code MainForm::setDirectory(const std::filesystem::path& path) {
+    const std::filesystem::path target = normalizedPath(path);
+    DirectoryContents contents;
+    if (const std::error_code error = readDirectory(target, contents)) {
+        return error;
+    }
+    // The ancestors from the root down, open, the directory itself the last of them;
+    // then its subdirectories, closed.
+    rows_.clear();
+    rowPaths_.clear();
+    std::filesystem::path reached = target.root_path();
+    rows_.push_back({withVisibleControls(rules_.decodedPath(reached)), 0, true});
+    rowPaths_.push_back(reached);
+    for (const std::filesystem::path& part : target.relative_path()) {
+        reached /= part;
+        rows_.push_back({withVisibleControls(rules_.decodedPath(part)), rows_.size(), true});
+        rowPaths_.push_back(reached);
+    }
+    const std::size_t depth = rows_.size();
+    currentRow_ = rows_.size() - 1;
+    for (const std::size_t index : rules_.inOrder(contents.directories)) {
+        const NameList::View name = contents.directories[index];
+        rows_.push_back({withVisibleControls(rules_.decodedName(name)), depth, false});
+        rowPaths_.push_back(target / std::filesystem::path(name));
+    }
+    view_.showDirectoryRows(rows_, currentRow_);
+
+    path_ = target;
+    files_ = std::move(contents.files);
+    isListingUnused_ = true;
+    Directory_Change();
+    return {};
+}
+
+void MainForm::Directory_Change() {
+    // Before the first filter is chosen the listing waits for it.
+    if (shownFilter_ >= 0) {
+        showFileRows();
+    }
+    view_.showPath(rules_.decodedPath(path_));
+    const int drive = driveIndexOf(path_);
+    if (drive >= 0) {
+        currentDirectories_[static_cast<std::size_t>(drive)] = path_;
+        shownDrive_ = drive;
+        view_.chooseDrive(drive);
+    }
+}
+
+void MainForm::Directory_DblClick(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= rowPaths_.size()) {
+        return;
+    }
+    const std::filesystem::path directory = rowPaths_[static_cast<std::size_t>(row)];
+    if (const std::error_code error = setDirectory(directory)) {
+        showDirectoryError(directory, error);
+        // The list shows the directory it stayed on, not the row that failed.
+        view_.showDirectoryRows(rows_, currentRow_);
+    }
+}
+
+void MainForm::showDirectoryError(const std::filesystem::path& directory,
+                                  const std::error_code& error) {
+    std::string text(texts::directoryErrorPrefix);
+    text += isolatedName(rules_.decodedPath(directory));
+    text += texts::directoryErrorSuffix;
+    text += errorReason(error);
+    (void)view_.showMessageBox(
+        {BoxIcon::critical, texts::directoryErrorTitle, std::move(text), BoxButtons::ok});
+}
+
+void MainForm::Drive_Change(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= drives_.size()) {
+        return;
+    }
+    shownDrive_ = index;
+    const auto drive = static_cast<std::size_t>(index);
+    // A current directory removed meanwhile falls back to the drive's root.
+    if (!setDirectory(currentDirectories_[drive]) || !setDirectory(drives_[drive].root)) {
+        return;
+    }
+    (void)view_.showMessageBox({BoxIcon::exclamation, texts::driveErrorTitle,
+                                std::string(texts::driveErrorText), BoxButtons::ok});
+    // Back to the drive of the directory shown, which runs this handler again: the
+    // directory list has not moved, so the second time the drive is already right and
+    // it ends there, even when that drive fails too.
+    const int back = driveIndexOf(path_);
+    if (back >= 0 && back != shownDrive_) {
+        view_.chooseDrive(back);
+        Drive_Change(back);
+    }
+}
+
+void MainForm::File_DblClick() {
+    cmdSearch_Click();
+}
+
+void MainForm::cmdSearch_Click() {
+    search_.run(*this);
+}
+
+void MainForm::mnuSearch_Click() {
+    cmdSearch_Click();
+}
+
+void MainForm::cmdExit_Click() {
+    mnuExit_Click();
+}
+
+void MainForm::mnuExit_Click() {
+    if (view_.showMessageBox({BoxIcon::question, texts::exitQuestionTitle,
+                              std::string(texts::exitQuestionText), BoxButtons::yesNo,
+                              Answer::Yes}) == Answer::No) {
+        return;
+    }
+    view_.end();
+}
+
+void MainForm::mnuHelp_Click() {
+    // Read at the first opening; until a read succeeds, every opening tries again.
+    if (!isHelpRead_) {
+        HelpText help = helpText(searchFiles_.heldDirectory(), installedDirectory_, rules_);
+        isHelpRead_ = help.isRead;
+        view_.showHelpText(help.text);
+    }
+    open(SecondaryWindow::help);
+}
+
+void MainForm::mnuAbout_Click() {
+    open(SecondaryWindow::about);
+}
+
+bool MainForm::Form_Unload() {
+    if (openWindow_) {
+        return false;
+    }
+    view_.end();
+    return true;
+}
+
+void MainForm::cmdClose_Click(SecondaryWindow window) {
+    if (openWindow_ != window) {
+        return;
+    }
+    openWindow_.reset();
+    view_.closeWindow(window);
+    if (window == SecondaryWindow::results) {
+        view_.showStatus(texts::statusReady);
+    }
+}
+
+void MainForm::open(SecondaryWindow window) {
+    openWindow_ = window;
+    view_.openWindow(window);
+}
+
+std::filesystem::path MainForm::currentDirectory(int drive) const {
+    return drive >= 0 && static_cast<std::size_t>(drive) < currentDirectories_.size()
+               ? currentDirectories_[static_cast<std::size_t>(drive)]
+               : std::filesystem::path();
+}
+
+int MainForm::driveIndexOf(const std::filesystem::path& path) const {
+    if (path.empty()) {
+        return -1;
+    }
+    int best = -1;
+    std::ptrdiff_t bestDepth = 0;
+    for (std::size_t i = 0; i < drives_.size(); ++i) {
+        const std::filesystem::path& root = drives_[i].root;
+        const std::ptrdiff_t depth = std::distance(root.begin(), root.end());
+        if (isWithin(path, root) && (best < 0 || depth > bestDepth)) {
+            best = static_cast<int>(i);
+            bestDepth = depth;
+        }
+    }
+    return best;
+}
+
+std::filesystem::path MainForm::selectedFileName() const {
+    const int row = view_.selectedFileRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= fileIndexes_.size()) {
+        return {};
+    }
+    return {files_[fileIndexes_[static_cast<std::size_t>(row)]]};
+}
+
+std::filesystem::path MainForm::fileListDirectory() const {
+    return path_;
+}
+
+void MainForm::setStatus(std::string_view text) {
+    view_.showStatus(text);
+}
+
+void MainForm::showInformation(std::string_view text, std::string_view title) {
+    (void)view_.showMessageBox({BoxIcon::information, title, std::string(text), BoxButtons::ok});
+}
+
+Answer MainForm::askWarning(std::string_view text, std::string_view title) {
+    return view_.showMessageBox(
+        {BoxIcon::exclamation, title, std::string(text), BoxButtons::yesNo, Answer::Yes});
+}
+
+void MainForm::showWarning(std::string_view text, std::string_view title) {
+    (void)view_.showMessageBox({BoxIcon::exclamation, title, std::string(text), BoxButtons::ok});
+}
+
+void MainForm::showError(std::string_view text, std::string_view title) {
+    (void)view_.showMessageBox({BoxIcon::critical, title, std::string(text), BoxButtons::ok});
+}
+
+void MainForm::setResultsText(std::string_view resultBytes) {
+    view_.showResultsText(resultsText(resultBytes));
+}
+
+void MainForm::showResults() {
+    open(SecondaryWindow::results);
+}
+
+} // namespace vellicor

@@ -1,0 +1,74 @@
+#include "plain_name_rules.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace vellicor::test {
+
+namespace {
+
+std::string folded(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+bool matches(std::string_view pattern, std::string_view name) {
+    if (pattern.empty()) {
+        return name.empty();
+    }
+    if (pattern == "*.*") {
+        return true;
+    }
+    if (pattern.front() == '*') {
+        for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+            if (matches(pattern.substr(1), name.substr(skip))) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return !name.empty() && (pattern.front() == '?' || pattern.front() == name.front()) &&
+           matches(pattern.substr(1), name.substr(1));
+}
+
+} // namespace
+
+std::string PlainNameRules::decodedName(NameList::View name) const {
+    const std::u8string text = std::filesystem::path(name).u8string();
+    return {text.begin(), text.end()};
+}
+
+std::string PlainNameRules::decodedPath(const std::filesystem::path& path) const {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::vector<std::size_t> PlainNameRules::inOrder(const NameList& names) const {
+    std::vector<std::string> keys;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        keys.push_back(folded(decodedName(names[index])));
+    }
+    std::vector<std::size_t> order(names.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    return order;
+}
+
+std::vector<std::size_t> PlainNameRules::matchingInOrder(const NameList& names,
+                                                         std::string_view pattern) const {
+    const std::string foldedPattern = folded(std::string(pattern));
+    std::vector<std::size_t> matching;
+    for (const std::size_t index : inOrder(names)) {
+        if (matches(foldedPattern, folded(decodedName(names[index])))) {
+            matching.push_back(index);
+        }
+    }
+    return matching;
+}
+
+} // namespace vellicor::test

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "form/name_rules.h"
+
+namespace vellicor::test {
+
+// Name rules for the form's tests, without a toolkit: names decode as UTF-8 (UTF-16
+// on Windows), compare with ASCII letters folded, and match "*" and "?" patterns as
+// the filters use them ("*.*" matches every name). The front ends bring their
+// system's own.
+class PlainNameRules final : public NameRules {
+public:
+    [[nodiscard]] std::string decodedName(NameList::View name) const override;
+    [[nodiscard]] std::string decodedPath(const std::filesystem::path& path) const override;
+    [[nodiscard]] std::vector<std::size_t> inOrder(const NameList& names) const override;
+    [[nodiscard]] std::vector<std::size_t> matchingInOrder(const NameList& names,
+                                                           std::string_view pattern) const override;
+};
+
+} // namespace vellicor::test
