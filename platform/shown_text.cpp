@@ -2,8 +2,6 @@
 
 #include "search/shown_name.h"
 
-#include <algorithm>
-
 namespace vellicor {
 
 namespace {
@@ -15,12 +13,18 @@ QString fromUtf8(const std::string& text) {
 } // namespace
 
 QString withVisibleControls(const QString& name) {
-    // Every control that acts lies in the Basic Multilingual Plane, so one UTF-16 unit
-    // tells; most names hold none and are shown as they are.
-    const bool hasControl = std::any_of(name.cbegin(), name.cend(), [](QChar unit) {
-        return isActingControl(static_cast<char32_t>(unit.unicode()));
-    });
-    if (!hasControl) {
+    // Most names hold none and are shown as they are, without a copy.
+    bool hasNumbered = false;
+    for (qsizetype at = 0; at < name.size() && !hasNumbered; ++at) {
+        char32_t codePoint = name.at(at).unicode();
+        if (name.at(at).isHighSurrogate() && at + 1 < name.size() &&
+            name.at(at + 1).isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(name.at(at), name.at(at + 1));
+            ++at;
+        }
+        hasNumbered = isShownByNumber(codePoint);
+    }
+    if (!hasNumbered) {
         return name;
     }
     const QByteArray utf8 = name.toUtf8();

@@ -131,17 +131,27 @@ void TestHostileNames::hostileNames() {
     QTest::newRow("an entity") << QStringLiteral("&lt;b&gt;.cfg")
                                << QStringLiteral("&lt;b&gt;.cfg");
     QTest::newRow("a newline") << QStringLiteral("two\nlines.cfg")
-                               << unicode(u"two\u240Alines.cfg");
-    QTest::newRow("a tab") << QStringLiteral("a\tb.cfg") << unicode(u"a\u2409b.cfg");
+                               << unicode(u"two\u27E8U+000A\u27E9lines.cfg");
+    QTest::newRow("a tab") << QStringLiteral("a\tb.cfg") << unicode(u"a\u27E8U+0009\u27E9b.cfg");
     QTest::newRow("an escape sequence")
-        << QStringLiteral("\x1B[31mred.cfg") << unicode(u"\u241B[31mred.cfg");
+        << QStringLiteral("\x1B[31mred.cfg") << unicode(u"\u27E8U+001B\u27E9[31mred.cfg");
     QTest::newRow("right-to-left override")
         << unicode(u"\u202Egfc.lenap") << unicode(u"\u27E8U+202E\u27E9gfc.lenap");
     QTest::newRow("an isolate of its own")
         << unicode(u"a\u2069b\u2066.cfg") << unicode(u"a\u27E8U+2069\u27E9b\u27E8U+2066\u27E9.cfg");
     QTest::newRow("a C1 control") << unicode(u"next\u0085line.cfg")
                                   << unicode(u"next\u27E8U+0085\u27E9line.cfg");
-    QTest::newRow("delete") << unicode(u"del\u007F.cfg") << unicode(u"del\u2421.cfg");
+    QTest::newRow("delete") << unicode(u"del\u007F.cfg") << unicode(u"del\u27E8U+007F\u27E9.cfg");
+    QTest::newRow("a zero width space")
+        << unicode(u"panel\u200B.cfg") << unicode(u"panel\u27E8U+200B\u27E9.cfg");
+    // Outside the Basic Multilingual Plane: two UTF-16 units.
+    QTest::newRow("a tag character")
+        << unicode(u"panel\U000E0009.cfg") << unicode(u"panel\u27E8U+E0009\u27E9.cfg");
+    QTest::newRow("Persian with a zero width non-joiner")
+        << unicode(u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0645.cfg")
+        << unicode(u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0645.cfg");
+    QTest::newRow("an emoji with a variation selector")
+        << unicode(u"\u2764\uFE0F.cfg") << unicode(u"\u2764\uFE0F.cfg");
     QTest::newRow("Hebrew letters")
         << unicode(u"\u05E9\u05DC\u05D5\u05DD.cfg") << unicode(u"\u05E9\u05DC\u05D5\u05DD.cfg");
 }

@@ -120,8 +120,8 @@ void TestMountDrives::fromTable_data() {
                       "62 28 0:62 / /mnt/not\\8escape rw - nfs4 nas:/c rw\n")
         << QStringList() << QByteArray("/")
         << QList<QByteArray>{"/", "/mnt/a\ttab", "/mnt/back\\slash", "/mnt/not\\8escape"}
-        // The tab is kept in the path and shown as its control picture.
-        << QStringList{QStringLiteral("/"), QStringLiteral("/mnt/a\u2409tab"),
+        // The tab is kept in the path and shown by its number.
+        << QStringList{QStringLiteral("/"), QStringLiteral("/mnt/a\u27E8U+0009\u27E9tab"),
                        QStringLiteral("/mnt/back\\slash"), QStringLiteral("/mnt/not\\8escape")};
     QTest::newRow("table without / (a chroot)")
         << QByteArray("70 60 0:70 /srv/jail/home /home rw - ext4 /dev/sda3 rw\n") << QStringList()
