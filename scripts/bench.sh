@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh scripts/packages.txt scripts/bench-packages.txt
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVELLICOR_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/bench -j8 --target vellicor_bench vellicor_bench_rss vellicor_bench_start
+cmake --build build/bench -j"$(nproc)" --target vellicor_bench vellicor_bench_rss vellicor_bench_start
 # Qt wants a private runtime directory; a root shell without a session has none.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR="$PWD/build/bench/runtime"

@@ -10,9 +10,17 @@ source_dir=$PWD
 build_dir=$source_dir/build/package
 app_id=org.example.Vellicor
 
-# Two runs at once would fight over build/package and the dpkg database.
-exec 9>"${TMPDIR:-/tmp}/vellicor-package-check.lock"
+# Two runs at once would fight over build/package, and as root over the dpkg database.
+# Each lock lies where only those who share that thing write: the build folder, and for
+# root (the only one who installs into the system) root's own lock directory.
+mkdir -p "$build_dir"
+exec 9>"$build_dir/package-check.lock"
 flock 9
+if [ "$(id -u)" -eq 0 ]; then
+    mkdir -p /run/lock
+    exec 8>/run/lock/vellicor-package-check.lock
+    flock 8
+fi
 
 fail() {
     echo "40-package: $*" >&2
