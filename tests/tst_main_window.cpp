@@ -35,6 +35,7 @@
 #include <QTimer>
 
 #include <array>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,26 @@ QModelIndex directoryEntry(const DirectoryList& list, const fs::path& path) {
     return {};
 }
 
+// The colour a list paints behind an entry, at the row's right end, clear of its text.
+QColor entryBackground(QAbstractItemView& list, const QModelIndex& entry) {
+    const QImage painted = list.viewport()->grab().toImage();
+    const QRect row = list.visualRect(entry).intersected(list.viewport()->rect());
+    return painted.pixelColor(row.right() - 2, row.center().y());
+}
+
+// Whether two colours look alike: the style may shade a selection slightly.
+bool looksLike(const QColor& painted, const QColor& colour) {
+    constexpr int shading = 12;
+    return std::abs(painted.red() - colour.red()) <= shading &&
+           std::abs(painted.green() - colour.green()) <= shading &&
+           std::abs(painted.blue() - colour.blue()) <= shading;
+}
+
+// The colour of a list's frame, halfway down its left edge.
+QColor frameColour(QAbstractItemView& list) {
+    return list.grab().toImage().pixelColor(0, list.height() / 2);
+}
+
 void doubleClick(QAbstractItemView& view, const QRect& rect) {
     // A real double-click: the press that selects, then the double-click itself.
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
@@ -116,6 +137,8 @@ private Q_SLOTS:
     void menus_data();
     void menus();
     void tabOrder();
+    void focusedListPlainToSee_data();
+    void focusedListPlainToSee();
     void captionsFit();
     void filters_data();
     void filters();
@@ -392,6 +415,43 @@ void TestMainWindow::tabOrder() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(name));
     }
+}
+
+void TestMainWindow::focusedListPlainToSee_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("directory list") << "Directory"
+                                    << "File";
+    QTest::newRow("file list") << "File"
+                               << "Directory";
+}
+
+// The list with the focus is framed in the selection colour and shows its selection
+// as selected; the other one shows its selection grey.
+void TestMainWindow::focusedListPlainToSee() {
+    QFETCH(QString, focused);
+    QFETCH(QString, other);
+    open();
+    selectFile(QStringLiteral("PANEL.CFG"));
+    auto* focusedList = child<QAbstractItemView>(qPrintable(focused));
+    auto* otherList = child<QAbstractItemView>(qPrintable(other));
+    focusedList->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), focusedList);
+
+    const QPalette& palette = focusedList->palette();
+    const QColor selected = palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor grey = palette.color(QPalette::Inactive, QPalette::Highlight);
+    QVERIFY(!looksLike(grey, selected));
+    const auto selection = [](QAbstractItemView& list) {
+        return entryBackground(list, list.selectionModel()->selectedIndexes().first());
+    };
+    QVERIFY2(looksLike(selection(*focusedList), selected),
+             qPrintable(selection(*focusedList).name()));
+    QVERIFY2(looksLike(selection(*otherList), grey), qPrintable(selection(*otherList).name()));
+    QVERIFY2(looksLike(frameColour(*focusedList), selected),
+             qPrintable(frameColour(*focusedList).name()));
+    QVERIFY2(!looksLike(frameColour(*otherList), selected),
+             qPrintable(frameColour(*otherList).name()));
 }
 
 void TestMainWindow::captionsFit() {

@@ -3,6 +3,7 @@
 #include "files/directory_reader.h"
 #include "platform/directory_model.h"
 #include "platform/native_path.h"
+#include "qt/lists/focus_marks.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@ DirectoryList::DirectoryList(QWidget* parent)
     setIndentation(fullIndentation);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
+    useInactiveSelection(*this);
     // Looking the folders up in the icon theme reads the theme's whole index: a good
     // part of the start-up. Until they come, right after the first paint, a blank of
     // their size keeps every name where it will stay.
@@ -98,6 +100,14 @@ void DirectoryList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+bool DirectoryList::event(QEvent* event) {
+    const bool handled = QTreeView::event(event);
+    if (event->type() == QEvent::Paint) {
+        paintFocusFrame(*this);
+    }
+    return handled;
 }
 
 void DirectoryList::drawBranches(QPainter* /*painter*/, const QRect& /*rect*/,

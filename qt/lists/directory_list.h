@@ -16,8 +16,10 @@ class DirectoryModel;
 // The directory list in its classic look: the path's ancestors from the root down
 // with open folders, the current directory highlighted, and its subdirectories
 // below it with closed folders. A double-click or Enter on an entry asks to open it;
-// a single click only selects. However deep the path, the shown directory and
-// its subdirectories stay in view: the indentation narrows past a depth.
+// a single click or a moving key only selects. With the focus it is framed in the
+// selection colour; without it, its selection is grey. However deep the path, the
+// shown directory and its subdirectories stay in view: the indentation narrows past
+// a depth.
 class DirectoryList : public QTreeView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DirectoryList)
@@ -51,6 +53,7 @@ protected:
     void drawBranches(QPainter* painter, const QRect& rect,
                       const QModelIndex& index) const override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // The indentation of one level, in pixels, where the tree is shallow enough.

@@ -1,6 +1,7 @@
 #include "file_list.h"
 
 #include "platform/file_model.h"
+#include "qt/lists/focus_marks.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -38,6 +39,7 @@ FileList::FileList(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     // One row height for all: the view then lays out no entry one by one.
     setUniformItemSizes(true);
+    useInactiveSelection(*this);
 }
 
 void FileList::setDirectory(const std::filesystem::path& directory, const NameList& files) {
@@ -76,6 +78,14 @@ void FileList::keyPressEvent(QKeyEvent* event) {
         landsOnEntry(*event) && current.isValid() && !selectionModel()->isSelected(current)) {
         selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
     }
+}
+
+bool FileList::event(QEvent* event) {
+    const bool handled = QListView::event(event);
+    if (event->type() == QEvent::Paint) {
+        paintFocusFrame(*this);
+    }
+    return handled;
 }
 
 } // namespace vellicor

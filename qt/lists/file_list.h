@@ -14,7 +14,8 @@ class FileModel;
 // (see FileModel), one selectable at a time. It is handed the directory's files
 // by whoever listed the directory, so no change reads the disk a second time; every
 // change shows the list anew with nothing selected. The keys that move (arrows, Home,
-// End, the page keys, Space, a letter) select the entry they land on.
+// End, the page keys, Space, a letter) select the entry they land on. With the focus
+// it is framed in the selection colour; without it, its selection is grey.
 class FileList : public QListView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FileList)
@@ -37,6 +38,7 @@ Q_SIGNALS:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     FileModel* model_;
