@@ -69,15 +69,27 @@ if grep '"command"' "$build_dir/compile_commands.json" | grep -v -q -- '-D_FORTI
     fail "a source is compiled without -D_FORTIFY_SOURCE=2"
 fi
 
-# Debian policy, as lintian reads it; any error fails.
-lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors in $(basename "$deb")"
+# Debian policy, as lintian reads it; any error fails. The default maintainer's
+# address is the building machine's own (VELLICOR_PACKAGE_MAINTAINER, README), which
+# lintian rightly calls no address for others; a package built with a real one is
+# checked for that too.
+suppress=()
+if dpkg-deb -f "$deb" Maintainer | grep -q '@localhost>$'; then
+    suppress=(--suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog)
+fi
+lintian --fail-on error --tag-display-limit 0 "${suppress[@]}" "$deb" \
+    || fail "lintian found errors in $(basename "$deb")"
 
 # The metainfo must announce the release being packaged.
 version=$(dpkg-deb -f "$deb" Version)
 grep -q "<release version=\"$version\"" "packaging/$app_id.metainfo.xml" \
     || fail "packaging/$app_id.metainfo.xml has no <release version=\"$version\"> entry"
-[ "$(dpkg-parsechangelog -l packaging/changelog -S Version)" = "$version" ] \
-    || fail "packaging/changelog does not begin with version $version"
+[ "$(dpkg-parsechangelog -l "$build_dir/packaging/changelog" -S Version)" = "$version" ] \
+    || fail "packaging/changelog.in does not begin with version $version"
+# Optional fields with no true value are left out rather than filled with a stand-in.
+if grep -rn 'example\.\(org\|com\|net\)' packaging CMakeLists.txt; then
+    fail "a stand-in address in the packaging"
+fi
 
 scratch=$(mktemp -d)
 installed_by_us=0
