@@ -1,6 +1,6 @@
 // Every window at the usual 9-point application font and at 11 and 13 points: no
 // text is cut by its control, and the about notice stays clear of the torch.
-// For a look at them: VELLICOR_SCREENSHOT_DIR=<dir> ctest -R tst_larger_fonts
+// For a look at them: VELLICOR_SCREENSHOT_DIR=<absolute dir> ctest --preset dev -R tst_larger_fonts
 
 #include "platform/drives.h"
 #include "platform/native_path.h"
