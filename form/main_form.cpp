@@ -231,11 +231,11 @@ void MainForm::mnuHelp_Click() {
         isHelpRead_ = help.isRead;
         view_.showHelpText(help.text);
     }
-    open(SecondaryWindow::help);
+    open(SecondaryForm::help);
 }
 
 void MainForm::mnuAbout_Click() {
-    open(SecondaryWindow::about);
+    open(SecondaryForm::about);
 }
 
 bool MainForm::Form_Unload() {
@@ -246,18 +246,18 @@ bool MainForm::Form_Unload() {
     return true;
 }
 
-void MainForm::cmdClose_Click(SecondaryWindow window) {
+void MainForm::cmdClose_Click(SecondaryForm window) {
     if (openWindow_ != window) {
         return;
     }
     openWindow_.reset();
     view_.closeWindow(window);
-    if (window == SecondaryWindow::results) {
+    if (window == SecondaryForm::results) {
         view_.showStatus(texts::statusReady);
     }
 }
 
-void MainForm::open(SecondaryWindow window) {
+void MainForm::open(SecondaryForm window) {
     openWindow_ = window;
     view_.openWindow(window);
 }
@@ -285,12 +285,14 @@ int MainForm::driveIndexOf(const std::filesystem::path& path) const {
     return best;
 }
 
+std::filesystem::path MainForm::fileRowName(std::size_t row) const {
+    return row < fileIndexes_.size() ? std::filesystem::path(files_[fileIndexes_[row]])
+                                     : std::filesystem::path();
+}
+
 std::filesystem::path MainForm::selectedFileName() const {
     const int row = view_.selectedFileRow();
-    if (row < 0 || static_cast<std::size_t>(row) >= fileIndexes_.size()) {
-        return {};
-    }
-    return {files_[fileIndexes_[static_cast<std::size_t>(row)]]};
+    return row < 0 ? std::filesystem::path() : fileRowName(static_cast<std::size_t>(row));
 }
 
 std::filesystem::path MainForm::fileListDirectory() const {
@@ -323,7 +325,7 @@ void MainForm::setResultsText(std::string_view resultBytes) {
 }
 
 void MainForm::showResults() {
-    open(SecondaryWindow::results);
+    open(SecondaryForm::results);
 }
 
 } // namespace vellicor

@@ -62,12 +62,19 @@ public:
     // (then its Close is the only way on). Returns whether the program ends.
     [[nodiscard]] bool Form_Unload();
     // A secondary window's Close (cmdClose_Click of frmResults, frmHelp, frmAbout).
-    void cmdClose_Click(SecondaryWindow window);
+    void cmdClose_Click(SecondaryForm window);
 
     // What the lists stand for.
     [[nodiscard]] const std::filesystem::path& directoryPath() const { return path_; }
     [[nodiscard]] const std::vector<DirectoryRow>& directoryRows() const { return rows_; }
+    // The directory each row of the directory list stands for, by row.
+    [[nodiscard]] const std::vector<std::filesystem::path>& directoryRowPaths() const {
+        return rowPaths_;
+    }
     [[nodiscard]] const std::vector<std::string>& fileRows() const { return fileRows_; }
+    // The file a row of the file list stands for, in the system's own encoding;
+    // empty past the end.
+    [[nodiscard]] std::filesystem::path fileRowName(std::size_t row) const;
     [[nodiscard]] int shownFilter() const { return shownFilter_; }
     [[nodiscard]] int shownDrive() const { return shownDrive_; }
     [[nodiscard]] const std::vector<DriveEntry>& drives() const { return drives_; }
@@ -75,7 +82,7 @@ public:
     [[nodiscard]] std::filesystem::path currentDirectory(int drive) const;
     // The drive that holds path, by the longest root; -1 when none does.
     [[nodiscard]] int driveIndexOf(const std::filesystem::path& path) const;
-    [[nodiscard]] std::optional<SecondaryWindow> openWindow() const { return openWindow_; }
+    [[nodiscard]] std::optional<SecondaryForm> openWindow() const { return openWindow_; }
     [[nodiscard]] const WorkingDirectory& workingDirectory() const {
         return searchFiles_.heldDirectory();
     }
@@ -98,7 +105,7 @@ private:
     void startOnWorkingDirectory();
     void showFileRows();
     void showDirectoryError(const std::filesystem::path& directory, const std::error_code& error);
-    void open(SecondaryWindow window);
+    void open(SecondaryForm window);
 
     MainView& view_;
     const NameRules& rules_;
@@ -125,7 +132,7 @@ private:
     // the first filter at start reuses it instead of listing again.
     bool isListingUnused_ = false;
     bool isHelpRead_ = false;
-    std::optional<SecondaryWindow> openWindow_;
+    std::optional<SecondaryForm> openWindow_;
 };
 
 } // namespace vellicor

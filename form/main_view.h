@@ -32,7 +32,7 @@ struct DirectoryRow {
     bool isOpen;
 };
 
-enum class SecondaryWindow { results, help, about };
+enum class SecondaryForm { results, help, about };
 
 // What the main window's form logic asks of the window that shows it. Texts are
 // UTF-8. Lists are dumb: they show strings and report row indexes; the form keeps
@@ -68,10 +68,10 @@ public:
     // The help window's text (line breaks as "\n").
     virtual void showHelpText(std::string_view text) = 0;
     // Disables the main window, then shows that secondary window in front of it.
-    virtual void openWindow(SecondaryWindow window) = 0;
+    virtual void openWindow(SecondaryForm window) = 0;
     // Enables the main window, hides that secondary window and brings the main window
     // to the front; nothing when it is hidden already.
-    virtual void closeWindow(SecondaryWindow window) = 0;
+    virtual void closeWindow(SecondaryForm window) = 0;
 
     // Ends the program at once: every window closes and nothing further runs.
     virtual void end() = 0;

@@ -102,16 +102,11 @@ HelpText helpText(const WorkingDirectory& workingDirectory,
     // The working directory's own file wins, even when it cannot be read; the
     // installed copy only stands in for a file that is not there at all.
     InputFile file;
-    const WorkingDirectory* directory = &workingDirectory;
     std::error_code error = file.open(workingDirectory, name);
     std::unique_ptr<WorkingDirectory> installed;
     if (error == std::errc::no_such_file_or_directory && !installedDirectory.empty()) {
         installed = std::make_unique<WorkingDirectory>(installedDirectory);
-        const std::error_code installedError = file.open(*installed, name);
-        if (installedError != std::errc::no_such_file_or_directory) {
-            directory = installed.get();
-            error = installedError;
-        }
+        error = file.open(*installed, name);
     }
     // One byte past the bound tells a longer file from one of exactly that length.
     std::string content;
@@ -120,8 +115,13 @@ HelpText helpText(const WorkingDirectory& workingDirectory,
     }
     file.close();
     if (error) {
+        // Both places the file was looked for, so the user knows where to put it.
         std::string text(texts::helpUnreadablePrefix);
-        text += isolatedName(rules.decodedPath(directory->displayPath()));
+        text += isolatedName(rules.decodedPath(workingDirectory.displayPath()));
+        if (installed) {
+            text += texts::helpPlacesSeparator;
+            text += isolatedName(rules.decodedPath(installed->displayPath()));
+        }
         text += texts::reasonSeparator;
         text += errorReason(error);
         return {std::move(text), false};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "form/window_texts.h"
 #include "qt/secondary_window.h"
 
 #include <cstddef>
@@ -26,7 +27,7 @@ class HelpWindow : public SecondaryWindow {
 
 public:
     // The most of Help.ned that is shown.
-    static constexpr std::size_t helpFileLimit = std::size_t{1} << 20;
+    static constexpr std::size_t helpFileLimit = vellicor::helpFileLimit;
 
     // workingDirectory must outlive the window.
     HelpWindow(QWidget& mainWindow, const WorkingDirectory& workingDirectory,
@@ -38,6 +39,8 @@ public:
 
     // The text the box shows, line breaks as "\n".
     [[nodiscard]] QString helpText() const;
+    // Shows text read for the window by its owner; the window then reads nothing.
+    void showHelpText(const QString& text);
 
 protected:
     void prepareToShow() override;

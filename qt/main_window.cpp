@@ -1,30 +1,31 @@
 #include "main_window.h"
 
-#include "files/error_reason.h"
-#include "platform/drives.h"
+#include "form/controls.h"
 #include "platform/native_path.h"
-#include "platform/shown_text.h"
 #include "qt/about_window.h"
 #include "qt/help_window.h"
 #include "qt/lists/directory_list.h"
 #include "qt/lists/drive_list.h"
 #include "qt/lists/file_list.h"
-#include "qt/main_window_texts.h"
 #include "qt/native_window.h"
 #include "qt/results_window.h"
 #include "qt/status_line.h"
 #include "qt/twips.h"
+#include "search/shown_name.h"
 #include "search/texts.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace vellicor {
 
@@ -34,16 +35,20 @@ QRect twipsRect(int left, int top, int width, int height) {
     return twipsToPixelRect(left, top, width, height);
 }
 
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+const controls::Control& control(std::string_view name) {
+    return *controls::find(controls::mainWindowControls, name);
 }
 
-template <typename Widget>
-Widget* place(Widget* widget, const QString& objectName, const QRect& geometry,
-              const QString& toolTip = {}) {
-    widget->setObjectName(objectName);
-    widget->setGeometry(geometry);
-    widget->setToolTip(toolTip);
+QString caption(std::string_view name) {
+    return toQString(control(name).caption);
+}
+
+// Names the control and places it as the table says, with its tooltip.
+template <typename Widget> Widget* place(Widget* widget, std::string_view name) {
+    const controls::Control& placed = control(name);
+    widget->setObjectName(toQString(name));
+    widget->setGeometry(twipsToPixelRect(placed.left, placed.top, placed.width, placed.height));
+    widget->setToolTip(toQString(placed.toolTip));
     return widget;
 }
 
@@ -55,12 +60,9 @@ MainMenu::MainMenu(const std::filesystem::path& workingDirectory, std::vector<Dr
 
 MainMenu::MainMenu(WorkingDirectory workingDirectory, std::vector<DriveEntry> drives,
                    MessageBoxes& messageBoxes)
-    : workingDirectory_(workingDirectory.displayPath())
-    , messageBoxes_(messageBoxes)
-    , searchFiles_(std::move(workingDirectory))
-    , search_(searchFiles_) {
+    : messageBoxes_(messageBoxes) {
     setObjectName(QStringLiteral("MainMenu"));
-    setWindowTitle(windowTexts::mainWindowTitle);
+    setWindowTitle(toQString(texts::mainWindowTitle));
     // A fixed single border: a title bar and a close box, nothing to minimize,
     // maximize or resize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -72,12 +74,15 @@ MainMenu::MainMenu(WorkingDirectory workingDirectory, std::vector<DriveEntry> dr
     designFont.setPointSizeF(8 * fontScale());
     setFont(designFont);
 
-    createControls(std::move(drives));
+    createControls();
     createMenus();
-    const QRect client = twipsRect(0, 0, 7215, 4455);
+    const QRect client =
+        twipsRect(0, 0, controls::mainWindowSize.width, controls::mainWindowSize.height);
     setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
-    startOnWorkingDirectory();
-    Form_Load();
+    form_ =
+        std::make_unique<MainForm>(*this, rules_, std::move(workingDirectory), std::move(drives),
+                                   fromNativeBytes(QFile::encodeName(installedDataDirectory())));
+    form_->Form_Load();
 
     if (const QScreen* shownOn = screen()) {
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
@@ -88,219 +93,113 @@ MainMenu::MainMenu(WorkingDirectory workingDirectory, std::vector<DriveEntry> dr
 
 MainMenu::~MainMenu() = default;
 
-void MainMenu::createControls(std::vector<DriveEntry> drives) {
+void MainMenu::createControls() {
     auto* client = new QWidget(this);
     setCentralWidget(client);
 
-    LabelDir = place(new QLabel(windowTexts::directoriesCaption, client),
-                     QStringLiteral("LabelDir"), twipsRect(3360, 0, 3255, 255));
-    txtDirName = place(new QLineEdit(client), QStringLiteral("txtDirName"),
-                       twipsRect(3360, 360, 3135, 285), windowTexts::dirNameTip);
+    LabelDir = place(new QLabel(client), "LabelDir");
+    txtDirName = place(new QLineEdit(client), "txtDirName");
     txtDirName->setReadOnly(true);
     txtDirName->setEnabled(false);
     txtDirName->setFocusPolicy(Qt::NoFocus);
-    Directory = place(new DirectoryList(client), QStringLiteral("Directory"),
-                      twipsRect(3360, 720, 3135, 1665), windowTexts::directoryTip);
-    Drive = place(new DriveList(std::move(drives), client), QStringLiteral("Drive"),
-                  twipsRect(3360, 2520, 3135, 315), windowTexts::driveTip);
-    lblFiles = place(new QLabel(windowTexts::filesCaption, client), QStringLiteral("lblFiles"),
-                     twipsRect(120, 360, 3135, 255));
-    File = place(new FileList(client), QStringLiteral("File"), twipsRect(120, 720, 3135, 1650),
-                 windowTexts::fileTip);
-    cboFileTypes = place(new QComboBox(client), QStringLiteral("cboFileTypes"),
-                         twipsRect(120, 2520, 3135, 315), windowTexts::fileTypesTip);
-    cmdSearch =
-        place(new QPushButton(windowTexts::searchCaption, client), QStringLiteral("cmdSearch"),
-              twipsRect(120, 3000, 2295, 495), windowTexts::searchTip);
-    cmdExit = place(new QPushButton(windowTexts::exitCaption, client), QStringLiteral("cmdExit"),
-                    twipsRect(120, 3480, 2295, 495), windowTexts::exitTip);
-    lblStatus =
-        place(new StatusLine(fromUtf8(texts::statusReady), client), QStringLiteral("lblStatus"),
-              twipsRect(0, 4200, 7215, 255), windowTexts::statusTip);
+    Directory = place(new DirectoryList(client), "Directory");
+    Drive = place(new DriveList({}, client), "Drive");
+    lblFiles = place(new QLabel(client), "lblFiles");
+    File = place(new FileList(client), "File");
+    cboFileTypes = place(new QComboBox(client), "cboFileTypes");
+    cmdSearch = place(new QPushButton(client), "cmdSearch");
+    cmdExit = place(new QPushButton(client), "cmdExit");
+    lblStatus = place(new StatusLine(QString(), client), "lblStatus");
     lblStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
     // It may tell a system's reason, which must never be taken for markup.
     lblStatus->setTextFormat(Qt::PlainText);
+    LabelDir->setText(caption("LabelDir"));
+    lblFiles->setText(caption("lblFiles"));
+    cmdSearch->setText(caption("cmdSearch"));
+    cmdExit->setText(caption("cmdExit"));
+    lblStatus->setText(caption("lblStatus"));
 
     // What a screen reader calls each control. The tooltips serve as descriptions,
     // except for the lists, which do not offer them.
     LabelDir->setBuddy(Directory);
     lblFiles->setBuddy(File);
-    txtDirName->setAccessibleName(windowTexts::dirNameName);
-    Directory->setAccessibleName(windowTexts::directoryName);
-    Directory->setAccessibleDescription(windowTexts::directoryTip);
-    Drive->setAccessibleName(windowTexts::driveName);
-    Drive->view()->setAccessibleName(windowTexts::driveName);
-    File->setAccessibleName(windowTexts::fileName);
-    File->setAccessibleDescription(windowTexts::fileTip);
-    cboFileTypes->setAccessibleName(windowTexts::fileTypesName);
-    cboFileTypes->view()->setAccessibleName(windowTexts::fileTypesName);
+    txtDirName->setAccessibleName(toQString(texts::dirNameName));
+    Directory->setAccessibleName(toQString(texts::directoryName));
+    Directory->setAccessibleDescription(toQString(texts::directoryTip));
+    Drive->setAccessibleName(toQString(texts::driveName));
+    Drive->view()->setAccessibleName(toQString(texts::driveName));
+    File->setAccessibleName(toQString(texts::fileName));
+    File->setAccessibleDescription(toQString(texts::fileTip));
+    cboFileTypes->setAccessibleName(toQString(texts::fileTypesName));
+    cboFileTypes->view()->setAccessibleName(toQString(texts::fileTypesName));
 
-    setTabOrder(Directory, File);
-    setTabOrder(File, Drive);
-    setTabOrder(Drive, cboFileTypes);
-    setTabOrder(cboFileTypes, cmdSearch);
-    setTabOrder(cmdSearch, cmdExit);
+    // The Tab key's order, from the table.
+    std::vector<const controls::Control*> order;
+    for (const controls::Control& control : controls::mainWindowControls) {
+        if (control.tabOrder >= 0) {
+            order.push_back(&control);
+        }
+    }
+    std::sort(order.begin(), order.end(),
+              [](const auto* a, const auto* b) { return a->tabOrder < b->tabOrder; });
+    for (std::size_t next = 1; next < order.size(); ++next) {
+        setTabOrder(client->findChild<QWidget*>(toQString(order[next - 1]->name)),
+                    client->findChild<QWidget*>(toQString(order[next]->name)));
+    }
 
-    connect(Directory, &DirectoryList::pathChanged, this, &MainMenu::Directory_Change);
-    connect(Directory, &DirectoryList::openRequested, this, &MainMenu::Directory_DblClick);
-    connect(Drive, &DriveList::driveChanged, this, &MainMenu::Drive_Change);
-    connect(File, &FileList::entryDoubleClicked, this, &MainMenu::File_DblClick);
-    // The user's choice, by mouse, keys or wheel, also of the filter already chosen;
-    // the program's own choice at start-up runs the handler itself.
-    connect(cboFileTypes, &QComboBox::activated, this, &MainMenu::cboFileTypes_Click);
-    connect(cmdSearch, &QPushButton::clicked, this, &MainMenu::cmdSearch_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &MainMenu::cmdExit_Click);
+    connect(Directory, &DirectoryList::openRequested, this,
+            [this](const std::filesystem::path& directory) {
+                const std::vector<std::filesystem::path>& paths = form_->directoryRowPaths();
+                const auto row = std::find(paths.begin(), paths.end(), directory);
+                form_->Directory_DblClick(
+                    row == paths.end() ? -1 : static_cast<int>(row - paths.begin()));
+            });
+    // The user's choice, by mouse, keys or wheel, also of the drive or filter already
+    // chosen; the form's own choices run its handlers itself.
+    connect(Drive, &QComboBox::activated, this, [this](int index) { form_->Drive_Change(index); });
+    connect(File, &FileList::entryDoubleClicked, this, [this] { form_->File_DblClick(); });
+    connect(cboFileTypes, &QComboBox::activated, this,
+            [this](int index) { form_->cboFileTypes_Click(index); });
+    connect(cmdSearch, &QPushButton::clicked, this, [this] { form_->cmdSearch_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { form_->cmdExit_Click(); });
 }
 
 void MainMenu::createMenus() {
-    mnuProgram = menuBar()->addMenu(windowTexts::programMenu);
-    mnuProgram->setObjectName(QStringLiteral("mnuProgram"));
-    mnuSearch = mnuProgram->addAction(windowTexts::startSearchingItem);
-    mnuSearch->setObjectName(QStringLiteral("mnuSearch"));
-    mnuSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuSep1 = mnuProgram->addSeparator();
-    mnuSep1->setObjectName(QStringLiteral("mnuSep1"));
-    mnuExit = mnuProgram->addAction(windowTexts::exitItem);
-    mnuExit->setObjectName(QStringLiteral("mnuExit"));
-    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-
-    Help = menuBar()->addMenu(windowTexts::helpMenu);
-    Help->setObjectName(QStringLiteral("Help"));
-    mnuHelp = Help->addAction(windowTexts::helpItem);
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    Sep2 = Help->addSeparator();
-    Sep2->setObjectName(QStringLiteral("Sep2"));
-    mnuAbout = Help->addAction(windowTexts::aboutItem);
-    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
-
-    connect(mnuSearch, &QAction::triggered, this, &MainMenu::mnuSearch_Click);
-    connect(mnuExit, &QAction::triggered, this, &MainMenu::mnuExit_Click);
-    connect(mnuHelp, &QAction::triggered, this, &MainMenu::mnuHelp_Click);
-    connect(mnuAbout, &QAction::triggered, this, &MainMenu::mnuAbout_Click);
-}
-
-void MainMenu::startOnWorkingDirectory() {
-    const std::error_code error = Directory->setPath(workingDirectory_);
-    if (!error) {
-        return;
+    QMenu* menu = nullptr;
+    for (const controls::MenuEntry& entry : controls::mainWindowMenus) {
+        const QString name = toQString(entry.name);
+        QAction* action = nullptr;
+        switch (entry.kind) {
+        case controls::MenuKind::menu:
+            menu = menuBar()->addMenu(toQString(entry.caption));
+            menu->setObjectName(name);
+            continue;
+        case controls::MenuKind::separator:
+            action = menu->addSeparator();
+            break;
+        case controls::MenuKind::item:
+            action = menu->addAction(toQString(entry.caption));
+            if (entry.shortcut != 0) {
+                action->setShortcut(QKeySequence(
+                    Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + (entry.shortcut - 'A'))));
+            }
+            break;
+        }
+        action->setObjectName(name);
     }
-    // A working directory that cannot be listed (removed, or not readable) leaves the
-    // lists on its nearest ancestor that can be, at worst on a drive's root, and the
-    // status line says why.
-    std::filesystem::path ancestor = workingDirectory_;
-    bool shown = false;
-    while (!shown && ancestor.has_relative_path()) {
-        ancestor = ancestor.parent_path();
-        shown = !Directory->setPath(ancestor);
-    }
-    if (!shown) {
-        const int drive = Drive->driveIndexOf(workingDirectory_);
-        (void)Directory->setPath(Drive->root(drive >= 0 ? drive : 0));
-    }
-    lblStatus->setText(windowTexts::workingDirectoryErrorPrefix + fromUtf8(errorReason(error)));
-}
+    mnuProgram = findChild<QMenu*>(QStringLiteral("mnuProgram"));
+    mnuSearch = findChild<QAction*>(QStringLiteral("mnuSearch"));
+    mnuSep1 = findChild<QAction*>(QStringLiteral("mnuSep1"));
+    mnuExit = findChild<QAction*>(QStringLiteral("mnuExit"));
+    Help = findChild<QMenu*>(QStringLiteral("Help"));
+    mnuHelp = findChild<QAction*>(QStringLiteral("mnuHelp"));
+    Sep2 = findChild<QAction*>(QStringLiteral("Sep2"));
+    mnuAbout = findChild<QAction*>(QStringLiteral("mnuAbout"));
 
-void MainMenu::Form_Load() {
-    for (const windowTexts::FileTypeFilter& filter : windowTexts::fileTypeFilters) {
-        cboFileTypes->addItem(filter.text);
-    }
-    cboFileTypes->setCurrentIndex(0);
-    cboFileTypes_Click();
-    txtDirName->setText(toDisplayString(Directory->path()));
-}
-
-void MainMenu::cboFileTypes_Click() {
-    const int index = cboFileTypes->currentIndex();
-    if (index < 0 || index >= static_cast<int>(windowTexts::fileTypeFilters.size())) {
-        return;
-    }
-    if (index != shownFilter_) {
-        shownFilter_ = index;
-        File->setPattern(windowTexts::fileTypeFilters.at(static_cast<std::size_t>(index)).pattern);
-        return;
-    }
-    // The filter already shown, chosen again: the user asks for the directory anew.
-    if (const std::error_code error = Directory->setPath(Directory->path())) {
-        showDirectoryError(Directory->path(), error);
-    }
-}
-
-void MainMenu::Directory_Change(const std::filesystem::path& path, const NameList& files) {
-    File->setDirectory(path, files);
-    txtDirName->setText(toDisplayString(path));
-    Drive->followDirectory(path);
-}
-
-void MainMenu::Directory_DblClick(const std::filesystem::path& directory) {
-    if (const std::error_code error = Directory->setPath(directory)) {
-        showDirectoryError(directory, error);
-    }
-}
-
-void MainMenu::showDirectoryError(const std::filesystem::path& directory,
-                                  const std::error_code& error) {
-    (void)ask({QMessageBox::Critical, windowTexts::directoryErrorTitle,
-               windowTexts::directoryErrorPrefix + isolatedName(toDisplayString(directory)) +
-                   windowTexts::directoryErrorSuffix + fromUtf8(errorReason(error)),
-               QMessageBox::Ok, QMessageBox::Ok});
-}
-
-void MainMenu::Drive_Change() {
-    const int drive = Drive->currentIndex();
-    if (drive < 0) {
-        return;
-    }
-    // A current directory removed meanwhile falls back to the drive's root.
-    if (!Directory->setPath(Drive->currentDirectory(drive)) ||
-        !Directory->setPath(Drive->root(drive))) {
-        return;
-    }
-    (void)ask({QMessageBox::Warning, windowTexts::driveErrorTitle, windowTexts::driveErrorText,
-               QMessageBox::Ok, QMessageBox::Ok});
-    // This runs Drive_Change again when the index changes. The directory list has
-    // not moved, so the second time the index is already right: it ends there even
-    // when that drive fails too.
-    Drive->setDrive(Drive->driveIndexOf(Directory->path()));
-}
-
-void MainMenu::File_DblClick() {
-    cmdSearch_Click();
-}
-
-void MainMenu::cmdSearch_Click() {
-    search_.run(*this);
-}
-
-void MainMenu::cmdExit_Click() {
-    mnuExit_Click();
-}
-
-void MainMenu::mnuSearch_Click() {
-    cmdSearch_Click();
-}
-
-void MainMenu::mnuExit_Click() {
-    if (ask({QMessageBox::Question, windowTexts::exitQuestionTitle, windowTexts::exitQuestionText,
-             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes}) == QMessageBox::No) {
-        return;
-    }
-    hide();
-    Q_EMIT endRequested();
-}
-
-void MainMenu::mnuHelp_Click() {
-    if (!frmHelp) {
-        frmHelp = std::make_unique<HelpWindow>(*this, searchFiles_.heldDirectory(),
-                                               installedDataDirectory());
-    }
-    frmHelp->showOverMainWindow();
-}
-
-void MainMenu::mnuAbout_Click() {
-    if (!frmAbout) {
-        frmAbout = std::make_unique<AboutWindow>(*this);
-    }
-    frmAbout->showOverMainWindow();
+    connect(mnuSearch, &QAction::triggered, this, [this] { form_->mnuSearch_Click(); });
+    connect(mnuExit, &QAction::triggered, this, [this] { form_->mnuExit_Click(); });
+    connect(mnuHelp, &QAction::triggered, this, [this] { form_->mnuHelp_Click(); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { form_->mnuAbout_Click(); });
 }
 
 void MainMenu::showEvent(QShowEvent* event) {
@@ -310,68 +209,155 @@ void MainMenu::showEvent(QShowEvent* event) {
 }
 
 void MainMenu::closeEvent(QCloseEvent* event) {
-    // While a secondary window is open, its Close is the only way on.
-    if (!isEnabled()) {
+    // While a secondary window is open (the main window is disabled then), its Close
+    // is the only way on.
+    if (!isEnabled() || !form_->Form_Unload()) {
         event->ignore();
         return;
     }
     event->accept();
+}
+
+void MainMenu::showStatus(std::string_view text) {
+    lblStatus->showStatus(toQString(text));
+}
+
+Answer MainMenu::showMessageBox(const BoxRequest& box) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (box.icon) {
+    case BoxIcon::information:
+        icon = QMessageBox::Information;
+        break;
+    case BoxIcon::exclamation:
+        icon = QMessageBox::Warning;
+        break;
+    case BoxIcon::question:
+        icon = QMessageBox::Question;
+        break;
+    case BoxIcon::critical:
+        icon = QMessageBox::Critical;
+        break;
+    }
+    const bool isQuestion = box.buttons == BoxButtons::yesNo;
+    const QMessageBox::StandardButton defaultButton =
+        !isQuestion ? QMessageBox::Ok
+                    : (box.defaultAnswer == Answer::No ? QMessageBox::No : QMessageBox::Yes);
+    const QMessageBox::StandardButton answer = messageBoxes_.show(
+        this, {icon, toQString(box.title), toQString(box.text),
+               isQuestion ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, defaultButton});
+    return answer == QMessageBox::No ? Answer::No : Answer::Yes;
+}
+
+void MainMenu::showPath(std::string_view path) {
+    txtDirName->setText(toQString(withVisibleControls(path)));
+}
+
+void MainMenu::showDirectoryRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow) {
+    Directory->showRows(rows, currentRow, form_->directoryRowPaths());
+}
+
+void MainMenu::showFileRows(const std::vector<std::string>& rows) {
+    std::vector<std::filesystem::path> names;
+    names.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        names.push_back(form_->fileRowName(row));
+    }
+    File->showRows(form_->directoryPath(), rows, std::move(names));
+}
+
+int MainMenu::selectedFileRow() const {
+    return File->selectedRow();
+}
+
+void MainMenu::showDrives(const std::vector<std::string>& labels) {
+    for (const std::string& label : labels) {
+        Drive->addItem(toQString(label));
+    }
+    Drive->setCurrentIndex(-1);
+}
+
+void MainMenu::chooseDrive(int index) {
+    Drive->setCurrentIndex(index);
+}
+
+void MainMenu::showFilters(std::span<const std::string_view> texts) {
+    for (const std::string_view text : texts) {
+        cboFileTypes->addItem(toQString(text));
+    }
+}
+
+void MainMenu::chooseFilter(int index) {
+    cboFileTypes->setCurrentIndex(index);
+}
+
+void MainMenu::showResultsText(std::string_view text) {
+    resultsWindow().showText(toQString(text));
+}
+
+void MainMenu::showHelpText(std::string_view text) {
+    helpWindow().showHelpText(toQString(text));
+}
+
+void MainMenu::openWindow(SecondaryForm window) {
+    switch (window) {
+    case SecondaryForm::results:
+        resultsWindow().showOverMainWindow();
+        break;
+    case SecondaryForm::help:
+        helpWindow().showOverMainWindow();
+        break;
+    case SecondaryForm::about:
+        if (!frmAbout) {
+            frmAbout = std::make_unique<AboutWindow>(*this);
+            connect(frmAbout.get(), &SecondaryWindow::closed, this,
+                    [this] { form_->cmdClose_Click(SecondaryForm::about); });
+        }
+        frmAbout->showOverMainWindow();
+        break;
+    }
+}
+
+void MainMenu::closeWindow(SecondaryForm window) {
+    // Its own Close has hidden it already; this is for a close the form asks for.
+    if (SecondaryWindow* open = shown(window); open != nullptr && open->isVisible()) {
+        open->done(0);
+    }
+}
+
+SecondaryWindow* MainMenu::shown(SecondaryForm window) const {
+    switch (window) {
+    case SecondaryForm::results:
+        return frmResults.get();
+    case SecondaryForm::help:
+        return frmHelp.get();
+    case SecondaryForm::about:
+        return frmAbout.get();
+    }
+    return nullptr;
+}
+
+void MainMenu::end() {
+    hide();
     Q_EMIT endRequested();
-}
-
-std::filesystem::path MainMenu::selectedFileName() const {
-    return File->selectedName();
-}
-
-std::filesystem::path MainMenu::fileListDirectory() const {
-    return File->directory();
-}
-
-void MainMenu::setStatus(std::string_view text) {
-    lblStatus->showStatus(fromUtf8(text));
-}
-
-void MainMenu::showInformation(std::string_view text, std::string_view title) {
-    (void)ask({QMessageBox::Information, fromUtf8(title), fromUtf8(text), QMessageBox::Ok,
-               QMessageBox::Ok});
-}
-
-Answer MainMenu::askWarning(std::string_view text, std::string_view title) {
-    return ask({QMessageBox::Warning, fromUtf8(title), fromUtf8(text),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes}) == QMessageBox::No
-               ? Answer::No
-               : Answer::Yes;
-}
-
-void MainMenu::showWarning(std::string_view text, std::string_view title) {
-    (void)ask(
-        {QMessageBox::Warning, fromUtf8(title), fromUtf8(text), QMessageBox::Ok, QMessageBox::Ok});
-}
-
-void MainMenu::showError(std::string_view text, std::string_view title) {
-    (void)ask(
-        {QMessageBox::Critical, fromUtf8(title), fromUtf8(text), QMessageBox::Ok, QMessageBox::Ok});
-}
-
-void MainMenu::setResultsText(std::string_view resultBytes) {
-    resultsWindow().setResultsText(resultBytes);
-}
-
-void MainMenu::showResults() {
-    resultsWindow().showOverMainWindow();
-}
-
-QMessageBox::StandardButton MainMenu::ask(const MessageBoxRequest& request) {
-    return messageBoxes_.show(this, request);
 }
 
 ResultsWindow& MainMenu::resultsWindow() {
     if (!frmResults) {
         frmResults = std::make_unique<ResultsWindow>(*this);
-        connect(frmResults.get(), &ResultsWindow::statusRequested, lblStatus,
-                &StatusLine::showStatus);
+        connect(frmResults.get(), &SecondaryWindow::closed, this,
+                [this] { form_->cmdClose_Click(SecondaryForm::results); });
     }
     return *frmResults;
+}
+
+HelpWindow& MainMenu::helpWindow() {
+    if (!frmHelp) {
+        frmHelp = std::make_unique<HelpWindow>(*this, form_->workingDirectory(),
+                                               installedDataDirectory());
+        connect(frmHelp.get(), &SecondaryWindow::closed, this,
+                [this] { form_->cmdClose_Click(SecondaryForm::help); });
+    }
+    return *frmHelp;
 }
 
 } // namespace vellicor

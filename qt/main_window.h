@@ -1,16 +1,19 @@
 #pragma once
 
-#include "files/name_list.h"
-#include "files/native_search_files.h"
+#include "files/working_directory.h"
+#include "form/main_form.h"
+#include "form/main_view.h"
+#include "platform/drive_entry.h"
 #include "qt/message_boxes.h"
-#include "search/search_command.h"
-#include "search/search_host.h"
+#include "qt/qt_name_rules.h"
 
 #include <QMainWindow>
 
 #include <filesystem>
 #include <memory>
-#include <system_error>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -28,14 +31,13 @@ class DriveList;
 class FileList;
 class HelpWindow;
 class ResultsWindow;
+class SecondaryWindow;
 class StatusLine;
-struct DriveEntry;
 
-// MainMenu: the program's main window. The user picks a drive, a directory and a
-// file, narrows the file list with a filter, searches the file and quits. It keeps
-// the drive list, the directory list, the file list and the path box in step, owns
-// the status line, and is the search command's host.
-class MainMenu : public QMainWindow, public SearchHost {
+// MainMenu: the program's main window, the Qt view of MainForm. It creates the
+// controls and menus from the form's tables, hands their events to the form's
+// handlers and shows what the form tells it; the behaviour is the form's.
+class MainMenu : public QMainWindow, public MainView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainMenu)
 
@@ -48,15 +50,28 @@ public:
              MessageBoxes& messageBoxes);
     ~MainMenu() override;
 
-    [[nodiscard]] std::filesystem::path selectedFileName() const override;
-    [[nodiscard]] std::filesystem::path fileListDirectory() const override;
-    void setStatus(std::string_view text) override;
-    void showInformation(std::string_view text, std::string_view title) override;
-    Answer askWarning(std::string_view text, std::string_view title) override;
-    void showWarning(std::string_view text, std::string_view title) override;
-    void showError(std::string_view text, std::string_view title) override;
-    void setResultsText(std::string_view resultBytes) override;
-    void showResults() override;
+    [[nodiscard]] const MainForm& form() const { return *form_; }
+    // The file list's selected entry in the system's own encoding; empty when none is.
+    [[nodiscard]] std::filesystem::path selectedFileName() const {
+        return form_->selectedFileName();
+    }
+
+    // MainView
+    void showStatus(std::string_view text) override;
+    Answer showMessageBox(const BoxRequest& box) override;
+    void showPath(std::string_view path) override;
+    void showDirectoryRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow) override;
+    void showFileRows(const std::vector<std::string>& rows) override;
+    [[nodiscard]] int selectedFileRow() const override;
+    void showDrives(const std::vector<std::string>& labels) override;
+    void chooseDrive(int index) override;
+    void showFilters(std::span<const std::string_view> texts) override;
+    void chooseFilter(int index) override;
+    void showResultsText(std::string_view text) override;
+    void showHelpText(std::string_view text) override;
+    void openWindow(SecondaryForm window) override;
+    void closeWindow(SecondaryForm window) override;
+    void end() override;
 
 Q_SIGNALS:
     // The user ended the program: the window has closed and the program should
@@ -67,35 +82,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private Q_SLOTS:
-    void cboFileTypes_Click();
-    void Directory_Change(const std::filesystem::path& path, const NameList& files);
-    void Directory_DblClick(const std::filesystem::path& directory);
-    void Drive_Change();
-    void File_DblClick();
-    void cmdSearch_Click();
-    void cmdExit_Click();
-    void mnuSearch_Click();
-    void mnuExit_Click();
-    void mnuHelp_Click();
-    void mnuAbout_Click();
-
 private:
-    void createControls(std::vector<DriveEntry> drives);
+    void createControls();
     void createMenus();
-    void startOnWorkingDirectory();
-    // "The directory PATH could not be opened: REASON"
-    void showDirectoryError(const std::filesystem::path& directory, const std::error_code& error);
-    void Form_Load();
-    [[nodiscard]] QMessageBox::StandardButton ask(const MessageBoxRequest& request);
     [[nodiscard]] ResultsWindow& resultsWindow();
+    [[nodiscard]] HelpWindow& helpWindow();
+    [[nodiscard]] SecondaryWindow* shown(SecondaryForm window) const;
 
-    std::filesystem::path workingDirectory_;
-    // The filter whose pattern the file list has; -1 before the first.
-    int shownFilter_ = -1;
     MessageBoxes& messageBoxes_;
-    NativeSearchFiles searchFiles_;
-    SearchCommand search_;
+    QtNameRules rules_;
+    std::unique_ptr<MainForm> form_;
 
     QLabel* LabelDir = nullptr;
     QLineEdit* txtDirName = nullptr;

@@ -38,7 +38,11 @@ ResultsWindow::ResultsWindow(QWidget& mainWindow)
 }
 
 void ResultsWindow::setResultsText(std::string_view resultBytes) {
-    showInWrappingBox(*txtResults, textBoxText(resultBytes));
+    showText(textBoxText(resultBytes));
+}
+
+void ResultsWindow::showText(const QString& text) {
+    showInWrappingBox(*txtResults, text);
 }
 
 QString ResultsWindow::resultsText() const {

@@ -22,6 +22,8 @@ public:
     // Replaces the shown text; the bytes are decoded from the 8-bit code page, and
     // CR LF (or a CR or LF alone) shows as a line break.
     void setResultsText(std::string_view resultBytes);
+    // Replaces the shown text with text as it stands, line breaks as "\n".
+    void showText(const QString& text);
     // The shown text, line breaks as "\n".
     [[nodiscard]] QString resultsText() const;
 

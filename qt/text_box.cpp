@@ -1,28 +1,18 @@
 #include "text_box.h"
 
-#include "platform/code_page.h"
+#include "form/window_texts.h"
+#include "qt/qt_name_rules.h"
 
 #include <QPlainTextEdit>
 
 namespace vellicor {
 
 QString textBoxText(std::string_view bytes) {
-    QString text = decodeCodePage(bytes);
-    // A text document would make two paragraphs of CR LF, one of them empty.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return toQString(resultsText(bytes));
 }
 
 QString readableTextBoxText(std::string_view bytes) {
-    QString text = textBoxText(bytes);
-    for (QChar& character : text) {
-        const char16_t code = character.unicode();
-        if ((code < 0x20 && code != u'\t' && code != u'\n') || (code >= 0x7F && code <= 0x9F)) {
-            character = QChar::ReplacementCharacter;
-        }
-    }
-    return text;
+    return toQString(readableHelpText(bytes));
 }
 
 void makeReadOnlyWrappingBox(QPlainTextEdit& box) {

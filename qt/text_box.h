@@ -15,7 +15,8 @@ namespace vellicor {
 
 // The same for a text to be read rather than kept byte for byte: every character
 // that is not text (NUL and the other controls but tab and line breaks, and the
-// bytes the code page leaves undefined) shows as U+FFFD, so none is invisible.
+// bytes the code page leaves undefined) shows as U+FFFD, so none is invisible, and
+// a line longer than helpLineLimit is shown in pieces (see readableHelpText).
 // readableTextBoxText("a\0b\r\n") == u"a\uFFFDb\n"
 [[nodiscard]] QString readableTextBoxText(std::string_view bytes);
 

@@ -126,9 +126,11 @@ inline constexpr std::string_view helpName = "Help text";
 inline constexpr std::string_view helpDescription = "The content of the help file Help.ned";
 inline constexpr std::string_view helpCloseCaption = "&Close";
 inline constexpr std::string_view helpCloseTip = "Click here to close the help window.";
-// "The help file Help.ned could not be read from DIR: REASON"
+// "The help file Help.ned could not be read from DIR: REASON", or, when neither the
+// working directory nor the installed copy's has it, "... from DIR or from DIR: REASON"
 inline constexpr std::string_view helpUnreadablePrefix =
     "The help file Help.ned could not be read from ";
+inline constexpr std::string_view helpPlacesSeparator = " or from ";
 // After a help file cut at its bound.
 inline constexpr std::string_view helpCutNotice =
     "\n\n[The help file Help.ned is longer than 1 MiB: only its first 1 MiB is shown.]";

@@ -7,7 +7,6 @@
 #include "qt/lists/drive_list.h"
 #include "qt/lists/file_list.h"
 #include "qt/main_window.h"
-#include "qt/main_window_texts.h"
 #include "qt/message_boxes.h"
 #include "qt/results_window.h"
 #include "search/texts.h"
@@ -52,7 +51,6 @@ using vellicor::MainMenu;
 using vellicor::MessageBoxRequest;
 namespace fs = std::filesystem;
 namespace texts = vellicor::texts;
-namespace windowTexts = vellicor::windowTexts;
 using vellicor::test::sample;
 using vellicor::test::topLevel;
 using vellicor::test::writeFile;
@@ -1091,10 +1089,10 @@ void TestMainWindow::startInRemovedDirectory() {
     QCOMPARE(entries(*child<FileList>("File")),
              (QStringList{QStringLiteral("PANEL.CFG"), QStringLiteral("Panel.cfg")}));
     const QString status = child<QLabel>("lblStatus")->text();
-    QCOMPARE(status, windowTexts::workingDirectoryErrorPrefix +
+    QCOMPARE(status, text(texts::workingDirectoryErrorPrefix) +
                          text(vellicor::errorReason(
                              std::make_error_code(std::errc::no_such_file_or_directory))));
-    QVERIFY(status.size() > windowTexts::workingDirectoryErrorPrefix.size());
+    QVERIFY(status.size() > text(texts::workingDirectoryErrorPrefix).size());
     QVERIFY(boxes_.asked.empty());
 }
 

@@ -295,7 +295,12 @@ void TestMountDrives::startsOnWorkingMountNotUtf8() {
         QVERIFY(vellicor::test::showActive(window));
         auto* drive = window.findChild<vellicor::DriveList*>(QStringLiteral("Drive"));
         QVERIFY(drive != nullptr);
-        QCOMPARE(vellicor::toNativeBytes(drive->root(drive->currentIndex())), mount);
+        // The drive the form shows holds the working directory's mount.
+        QCOMPARE(window.form().shownDrive(), drive->currentIndex());
+        QCOMPARE(
+            vellicor::toNativeBytes(
+                window.form().drives().at(static_cast<std::size_t>(drive->currentIndex())).root),
+            mount);
         QCOMPARE(drive->currentText(), QFile::decodeName(mount));
         QCOMPARE(window.findChild<vellicor::DirectoryList*>(QStringLiteral("Directory"))->path(),
                  working);

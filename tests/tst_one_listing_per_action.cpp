@@ -255,9 +255,11 @@ void TestOneListingPerAction::filterChoice_data() {
     QTest::addColumn<Reads>("reads");
     QTest::addColumn<QStringList>("listed");
 
-    // Another filter narrows the listing at hand; the one already chosen, chosen
-    // again, is the user's way to read the directory anew.
-    QTest::newRow("another filter") << 2 << Reads{} << QStringList{QStringLiteral("panel.cfg")};
+    // Every filter the user chooses, another or the one already chosen, reads the
+    // directory once, so a file written there since shows.
+    QTest::newRow("another filter")
+        << 2 << Reads{{"a/work", 1}}
+        << QStringList{QStringLiteral("Panel.CFG"), QStringLiteral("panel.cfg")};
     QTest::newRow("the filter already chosen")
         << 0 << Reads{{"a/work", 1}}
         << QStringList{QStringLiteral("Panel.CFG"), QStringLiteral("panel.cfg")};
@@ -285,7 +287,8 @@ void TestOneListingPerAction::filterChoice() {
 
     QCOMPARE(types.currentIndex(), filter);
     QCOMPARE(text(readsBelow(base_)), text(reads));
-    QCOMPARE(shows.count(), static_cast<int>(reads.size()));
+    // The file list's listing only: the directory list stays as it is.
+    QCOMPARE(shows.count(), 0);
     QStringList shown;
     const QAbstractItemModel& files = *child<QAbstractItemView>(*window_, "File").model();
     for (int row = 0; row < files.rowCount(); ++row) {

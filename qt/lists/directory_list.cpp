@@ -1,8 +1,8 @@
 #include "directory_list.h"
 
 #include "files/directory_reader.h"
-#include "platform/directory_model.h"
 #include "platform/native_path.h"
+#include "qt/lists/directory_model.h"
 #include "qt/lists/focus_marks.h"
 
 #include <QIcon>
@@ -49,6 +49,20 @@ std::error_code DirectoryList::setPath(const std::filesystem::path& path) {
         return error;
     }
     model_->show(target, std::move(contents.directories));
+    showShown();
+    path_ = target;
+    Q_EMIT pathChanged(path_, contents.files);
+    return {};
+}
+
+void DirectoryList::showRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
+                             const std::vector<std::filesystem::path>& paths) {
+    model_->show(rows, currentRow, paths);
+    showShown();
+    path_ = currentRow < paths.size() ? paths[currentRow] : std::filesystem::path();
+}
+
+void DirectoryList::showShown() {
     // Only the ancestors have children to show.
     for (std::size_t id = 0; id < model_->ancestorCount(); ++id) {
         expand(model_->entryIndex(id));
@@ -57,10 +71,6 @@ std::error_code DirectoryList::setPath(const std::filesystem::path& path) {
     const QModelIndex shown = model_->shownIndex();
     setCurrentIndex(shown);
     scrollTo(shown, QAbstractItemView::PositionAtCenter);
-
-    path_ = target;
-    Q_EMIT pathChanged(path_, contents.files);
-    return {};
 }
 
 void DirectoryList::fitIndentation() {

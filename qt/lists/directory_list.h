@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/name_list.h"
+#include "form/main_view.h"
 #include "qt/first_paint.h"
 
 #include <QTreeView>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace vellicor {
 
@@ -35,6 +37,9 @@ public:
     // listing found. When path cannot be listed, returns the reason and changes nothing.
     [[nodiscard]] std::error_code setPath(const std::filesystem::path& path);
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    // Shows the form's rows, the row of currentRow highlighted; paths by row.
+    void showRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
+                  const std::vector<std::filesystem::path>& paths);
 
     // The entry of the directory shown, the last of its ancestors.
     [[nodiscard]] QModelIndex shownEntry() const;
@@ -60,6 +65,8 @@ private:
     static constexpr int fullIndentation = 12;
 
     void fitIndentation();
+    // The shown directory's ancestors open, its entry current and in view.
+    void showShown();
 
     DirectoryModel* model_;
     std::filesystem::path path_;

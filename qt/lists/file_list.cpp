@@ -1,6 +1,6 @@
 #include "file_list.h"
 
-#include "platform/file_model.h"
+#include "qt/lists/file_model.h"
 #include "qt/lists/focus_marks.h"
 
 #include <QKeyEvent>
@@ -45,6 +45,18 @@ FileList::FileList(QWidget* parent)
 void FileList::setDirectory(const std::filesystem::path& directory, const NameList& files) {
     directory_ = directory;
     model_->setFiles(files);
+}
+
+void FileList::showRows(const std::filesystem::path& directory,
+                        const std::vector<std::string>& rows,
+                        std::vector<std::filesystem::path> names) {
+    directory_ = directory;
+    model_->showRows(rows, std::move(names));
+}
+
+int FileList::selectedRow() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void FileList::setPattern(const QString& pattern) {

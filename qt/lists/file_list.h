@@ -5,6 +5,8 @@
 #include <QListView>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace vellicor {
 
@@ -27,6 +29,11 @@ public:
     void setDirectory(const std::filesystem::path& directory, const NameList& files);
     [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
     void setPattern(const QString& pattern);
+    // Shows the form's rows of directory, nothing selected.
+    void showRows(const std::filesystem::path& directory, const std::vector<std::string>& rows,
+                  std::vector<std::filesystem::path> names);
+    // The selected row; -1 when none is.
+    [[nodiscard]] int selectedRow() const;
 
     // The selected entry's name in the system's own encoding; empty when none is.
     [[nodiscard]] std::filesystem::path selectedName() const;

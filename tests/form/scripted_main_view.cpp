@@ -7,13 +7,13 @@ namespace vellicor::test {
 
 namespace {
 
-std::string nameOf(SecondaryWindow window) {
+std::string nameOf(SecondaryForm window) {
     switch (window) {
-    case SecondaryWindow::results:
+    case SecondaryForm::results:
         return "results";
-    case SecondaryWindow::help:
+    case SecondaryForm::help:
         return "help";
-    case SecondaryWindow::about:
+    case SecondaryForm::about:
         return "about";
     }
     return "?";
@@ -128,11 +128,11 @@ void ScriptedMainView::showHelpText(std::string_view text) {
     log.push_back("help text");
 }
 
-void ScriptedMainView::openWindow(SecondaryWindow window) {
+void ScriptedMainView::openWindow(SecondaryForm window) {
     log.push_back("open " + nameOf(window));
 }
 
-void ScriptedMainView::closeWindow(SecondaryWindow window) {
+void ScriptedMainView::closeWindow(SecondaryForm window) {
     log.push_back("close " + nameOf(window));
 }
 

@@ -34,8 +34,8 @@ public:
     void chooseFilter(int index) override;
     void showResultsText(std::string_view text) override;
     void showHelpText(std::string_view text) override;
-    void openWindow(SecondaryWindow window) override;
-    void closeWindow(SecondaryWindow window) override;
+    void openWindow(SecondaryForm window) override;
+    void closeWindow(SecondaryForm window) override;
     void end() override;
 
     // What the lists show now.

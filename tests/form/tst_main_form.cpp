@@ -20,7 +20,7 @@
 
 using vellicor::Answer;
 using vellicor::MainForm;
-using vellicor::SecondaryWindow;
+using vellicor::SecondaryForm;
 using vellicor::test::PlainNameRules;
 using vellicor::test::RowName;
 using vellicor::test::sample;
@@ -251,7 +251,7 @@ const Row rows[] = {
          [](Fixture&, MainForm& form) {
              form.mnuAbout_Click();
              EXPECT_FALSE(form.Form_Unload());
-             form.cmdClose_Click(SecondaryWindow::about);
+             form.cmdClose_Click(SecondaryForm::about);
          },
      .expected = {"open about", "close about"}},
     {.name = "search with nothing selected",
@@ -263,7 +263,7 @@ const Row rows[] = {
          [](Fixture& f, MainForm& form) {
              f.view.selectedRow = f.fileRowOf("Panel.cfg");
              form.mnuSearch_Click();
-             form.cmdClose_Click(SecondaryWindow::results);
+             form.cmdClose_Click(SecondaryForm::results);
          },
      .expected = {"status: Checking if a file was selected...", "status: Checking file type...",
                   "status: Searching file...", "results: []",
@@ -291,9 +291,9 @@ const Row rows[] = {
          [](Fixture&, MainForm& form) {
              for (int time = 0; time < 2; ++time) {
                  form.mnuHelp_Click();
-                 form.cmdClose_Click(SecondaryWindow::help);
+                 form.cmdClose_Click(SecondaryForm::help);
                  form.mnuAbout_Click();
-                 form.cmdClose_Click(SecondaryWindow::about);
+                 form.cmdClose_Click(SecondaryForm::about);
              }
          },
      .expected = {"help text", "open help", "close help", "open about", "close about", "help text",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/name_list.h"
+#include "form/main_view.h"
 
 #include <QAbstractItemModel>
 #include <QString>
@@ -15,8 +16,7 @@ namespace vellicor {
 // each the only child of the one before it, then the directory's subdirectories as
 // the children of the last, sorted by name without regard to case.
 //   show("/home/ann", {"b", "A"}): "/" > "home" > "ann" > {"A", "b"}
-// The subdirectories' names stay in the listing's one buffer, so that a new listing
-// is one reset and nothing per entry; an entry's internal id is its place among all
+// A new listing is one reset; an entry's internal id is its place among all
 // entries, ancestors first.
 class DirectoryModel final : public QAbstractItemModel {
     Q_OBJECT
@@ -33,6 +33,10 @@ public:
     void setIcons(QVariant open, QVariant closed);
     // Shows directory (absolute and normal) with the given subdirectory names.
     void show(const std::filesystem::path& directory, NameList subdirectories);
+    // Shows the rows the form gives: up to currentRow the ancestors, the last of them
+    // the shown directory, then its subdirectories; paths by row.
+    void show(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
+              const std::vector<std::filesystem::path>& paths);
 
     // The entry of the shown directory, the last of its ancestors.
     [[nodiscard]] QModelIndex shownIndex() const;
@@ -48,17 +52,17 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    struct Ancestor {
+    struct Entry {
         QString text;
         std::filesystem::path path;
     };
 
-    [[nodiscard]] std::size_t entryCount() const { return ancestors_.size() + order_.size(); }
+    void show(std::vector<Entry> ancestors, std::vector<Entry> children);
+    [[nodiscard]] std::size_t entryCount() const { return ancestors_.size() + children_.size(); }
 
-    std::vector<Ancestor> ancestors_;
-    NameList subdirectories_;
-    // The subdirectories in the order shown: indexes into subdirectories_.
-    std::vector<std::size_t> order_;
+    std::vector<Entry> ancestors_;
+    // The shown directory's subdirectories, in the order shown.
+    std::vector<Entry> children_;
     QVariant openIcon_;
     QVariant closedIcon_;
 };

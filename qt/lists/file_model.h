@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace vellicor {
@@ -28,6 +29,9 @@ public:
     // The files of one listing, in any order; shows those that match the pattern.
     void setFiles(NameList files);
     void setPattern(const QString& pattern);
+    // Shows the rows the form gives, as they are (the form has matched and ordered
+    // them), with the name each stands for.
+    void showRows(const std::vector<std::string>& rows, std::vector<std::filesystem::path> names);
 
     // The row's name in the system's own encoding; empty past the end.
     [[nodiscard]] std::filesystem::path name(int row) const;
@@ -42,6 +46,9 @@ private:
     NameList files_;
     // The shown files, by row: indexes into files_.
     std::vector<std::size_t> rows_;
+    // The form's rows, when it gave them.
+    std::vector<QString> shownRows_;
+    std::vector<std::filesystem::path> shownNames_;
 };
 
 } // namespace vellicor

@@ -20,13 +20,20 @@ void DirectoryModel::setIcons(QVariant open, QVariant closed) {
         const QModelIndex ancestor = entryIndex(id);
         Q_EMIT dataChanged(ancestor, ancestor, roles);
     }
-    if (!order_.empty()) {
+    if (!children_.empty()) {
         Q_EMIT dataChanged(entryIndex(ancestors_.size()), entryIndex(entryCount() - 1), roles);
     }
 }
 
 void DirectoryModel::show(const std::filesystem::path& directory, NameList subdirectories) {
-    std::vector<std::size_t> order;
+    std::vector<Entry> ancestors;
+    std::filesystem::path reached = directory.root_path();
+    ancestors.push_back({toDisplayString(reached), reached});
+    for (const std::filesystem::path& part : directory.relative_path()) {
+        reached /= part;
+        ancestors.push_back({toDisplayString(part), reached});
+    }
+    std::vector<Entry> children;
     {
         const DisplayNames decoded(subdirectories);
         std::vector<QStringView> texts;
@@ -34,21 +41,31 @@ void DirectoryModel::show(const std::filesystem::path& directory, NameList subdi
         for (std::size_t index = 0; index < decoded.size(); ++index) {
             texts.push_back(decoded[index]);
         }
-        order = caseInsensitiveOrder(texts);
+        children.reserve(texts.size());
+        for (const std::size_t index : caseInsensitiveOrder(texts)) {
+            children.push_back({toDisplayString(subdirectories[index]),
+                                directory / std::filesystem::path(subdirectories[index])});
+        }
     }
+    show(std::move(ancestors), std::move(children));
+}
 
-    std::vector<Ancestor> ancestors;
-    std::filesystem::path reached = directory.root_path();
-    ancestors.push_back({toDisplayString(reached), reached});
-    for (const std::filesystem::path& part : directory.relative_path()) {
-        reached /= part;
-        ancestors.push_back({toDisplayString(part), reached});
+void DirectoryModel::show(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
+                          const std::vector<std::filesystem::path>& paths) {
+    std::vector<Entry> ancestors;
+    std::vector<Entry> children;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        Entry entry{QString::fromStdString(rows[row].text),
+                    row < paths.size() ? paths[row] : std::filesystem::path()};
+        (row <= currentRow ? ancestors : children).push_back(std::move(entry));
     }
+    show(std::move(ancestors), std::move(children));
+}
 
+void DirectoryModel::show(std::vector<Entry> ancestors, std::vector<Entry> children) {
     beginResetModel();
     ancestors_ = std::move(ancestors);
-    subdirectories_ = std::move(subdirectories);
-    order_ = std::move(order);
+    children_ = std::move(children);
     endResetModel();
 }
 
@@ -96,7 +113,7 @@ int DirectoryModel::rowCount(const QModelIndex& parent) const {
     if (id + 1 < ancestors_.size()) {
         return 1;
     }
-    return id + 1 == ancestors_.size() ? static_cast<int>(order_.size()) : 0;
+    return id + 1 == ancestors_.size() ? static_cast<int>(children_.size()) : 0;
 }
 
 int DirectoryModel::columnCount(const QModelIndex& /*parent*/) const {
@@ -117,15 +134,14 @@ QVariant DirectoryModel::data(const QModelIndex& index, int role) const {
     }
     const std::size_t id = index.internalId();
     const bool isAncestor = id < ancestors_.size();
-    const NameList::View name =
-        isAncestor ? NameList::View() : subdirectories_[order_[id - ancestors_.size()]];
+    const Entry& entry = isAncestor ? ancestors_[id] : children_[id - ancestors_.size()];
     switch (role) {
     case Qt::DisplayRole:
-        return isAncestor ? ancestors_[id].text : toDisplayString(name);
+        return entry.text;
     case Qt::DecorationRole:
         return isAncestor ? openIcon_ : closedIcon_;
     case pathRole:
-        return toNativeBytes(isAncestor ? ancestors_[id].path : ancestors_.back().path / name);
+        return toNativeBytes(entry.path);
     default:
         return {};
     }

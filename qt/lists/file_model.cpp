@@ -11,17 +11,39 @@ namespace vellicor {
 FileModel::FileModel(QObject* parent)
     : QAbstractListModel(parent) {}
 
+void FileModel::showRows(const std::vector<std::string>& rows,
+                         std::vector<std::filesystem::path> names) {
+    std::vector<QString> shown;
+    shown.reserve(rows.size());
+    for (const std::string& row : rows) {
+        shown.push_back(QString::fromStdString(row));
+    }
+    beginResetModel();
+    files_ = {};
+    rows_.clear();
+    shownRows_ = std::move(shown);
+    shownNames_ = std::move(names);
+    endResetModel();
+}
+
 void FileModel::setFiles(NameList files) {
+    shownRows_.clear();
+    shownNames_.clear();
     files_ = std::move(files);
     showMatching();
 }
 
 void FileModel::setPattern(const QString& pattern) {
+    shownRows_.clear();
+    shownNames_.clear();
     pattern_ = pattern;
     showMatching();
 }
 
 std::filesystem::path FileModel::name(int row) const {
+    if (row >= 0 && static_cast<std::size_t>(row) < shownNames_.size()) {
+        return shownNames_[static_cast<std::size_t>(row)];
+    }
     if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) {
         return {};
     }
@@ -29,14 +51,15 @@ std::filesystem::path FileModel::name(int row) const {
 }
 
 int FileModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size() + shownRows_.size());
 }
 
 QVariant FileModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) {
         return {};
     }
-    return toDisplayString(files_[rows_[static_cast<std::size_t>(index.row())]]);
+    const auto row = static_cast<std::size_t>(index.row());
+    return row < shownRows_.size() ? shownRows_[row] : toDisplayString(files_[rows_[row]]);
 }
 
 void FileModel::showMatching() {
