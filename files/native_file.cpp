@@ -28,6 +28,11 @@ public:
             return "Is read-only";
         case FileError::wouldBlock:
             return "It cannot be read now: reading it would wait for data";
+        case FileError::foreignLink:
+            return "Leads through another user's symbolic link in a shared directory, which "
+                   "is not followed";
+        case FileError::changedMeanwhile:
+            return "Was changed by another program while it was being replaced";
         }
         return "Unknown error";
     }

@@ -15,8 +15,18 @@ class WorkingDirectory;
 // Error codes of our own, for failures the system has no code for. deviceName, inUse
 // and readOnly happen only on Windows: a name it reserves for a device (NUL.cfg), a
 // file another program holds open, a file with the read-only attribute. wouldBlock is
-// a read that would have to wait for data.
-enum class FileError { notRegularFile = 1, deviceName, inUse, readOnly, wouldBlock };
+// a read that would have to wait for data. foreignLink is a symbolic link that is not
+// followed (another user's, in a shared directory); changedMeanwhile, an entry that
+// another program changed while the file was being replaced.
+enum class FileError {
+    notRegularFile = 1,
+    deviceName,
+    inUse,
+    readOnly,
+    wouldBlock,
+    foreignLink,
+    changedMeanwhile
+};
 [[nodiscard]] std::error_code make_error_code(FileError error);
 
 // A regular file open for reading. Neither opening nor reading ever blocks: a FIFO
@@ -87,16 +97,28 @@ private:
 // Replaces the file name in directory with bytes, as a careful editor saves, losing
 // nothing the user set up:
 // - a symbolic link is followed to its final target (created when the link
-//   dangles), which is replaced in its own directory; the link stays a link;
-// - the file's permission bits are kept, and its group where the user may set it;
-//   a new file gets what a plain create gives (0666 less the umask);
+//   dangles), which is replaced in its own directory; the link stays a link. On
+//   POSIX, links are followed one component at a time as the kernel would, at most 40
+//   in all, and only where its protection of shared directories would follow them
+//   (posix::mayFollowLink), whatever the running system's setting: otherwise
+//   FileError::foreignLink;
+// - what a link leads to that is not a regular file (a device, FIFO, socket or
+//   directory) is refused and left as it is, the error naming where the link leads;
+//   a FIFO or socket of that name in directory itself gets a plain file in its place;
+// - the file's permission bits are kept, and its group; on Linux its extended
+//   attributes too (POSIX ACLs included). A new file gets what a plain create gives
+//   (0666 less the umask);
 // - a file the user may not write is refused (permission denied) and left as it is;
 // - where a rename would not keep the file as it was (a directory the user may not
-//   write, a second hard link, a file that would change its owner), the bytes are
-//   written over the file in place, in one write, then flushed;
+//   write, a second hard link, a file that would change its owner, a group the user
+//   is not in, an extended attribute the user may not set), the bytes are written
+//   over the file in place, in one write, then flushed. On Linux the room is reserved
+//   first, so a full disk fails before a byte changes; where it cannot be reserved
+//   and the write fails part way, the error says the file may be damaged;
 // - otherwise a fresh file is written, flushed and renamed over the old one, so a
 //   crash leaves the old or the new file, never part of one.
-// No fresh file is left behind, whatever fails.
+// An entry changed by another program between the checks and the write fails with
+// FileError::changedMeanwhile. No fresh file is left behind, whatever fails.
 [[nodiscard]] ReplaceError replaceFile(const WorkingDirectory& directory,
                                        const std::filesystem::path& name, std::string_view bytes);
 

@@ -1,13 +1,20 @@
 #include "files/fresh_name.h"
+#include "files/native_file.h"
+#include "files/posix_replacement.h"
 #include "files/working_directory.h"
-#include "native_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
 namespace vellicor {
 
@@ -41,15 +48,15 @@ std::error_code writeAll(int handle, std::string_view bytes) {
     return {};
 }
 
-// A directory descriptor that closes itself unless it is only borrowed.
-class DirectoryHandle {
+// A descriptor that closes itself unless it is only borrowed.
+class Descriptor {
 public:
-    DirectoryHandle(int descriptor, bool owned)
+    Descriptor(int descriptor, bool owned)
         : descriptor_(descriptor)
         , owned_(owned) {}
-    DirectoryHandle(const DirectoryHandle&) = delete;
-    DirectoryHandle& operator=(const DirectoryHandle&) = delete;
-    ~DirectoryHandle() { reset(-1, false); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(-1, false); }
 
     void reset(int descriptor, bool owned) {
         if (owned_ && descriptor_ >= 0) {
@@ -67,72 +74,255 @@ private:
     bool owned_;
 };
 
-// Where the name leads after following every symbolic link: the directory the final
-// entry is in, and its bare name there. exists is false when nothing is there yet.
-struct ResolvedTarget {
-    std::string name;
-    bool exists = false;
-    struct stat info {};
+// Directories on the way are only looked through, which needs no read permission.
+#ifdef O_PATH
+constexpr int directoryFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#else
+constexpr int directoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#endif
+
+// As many links as the kernel follows in one path before it gives up with ELOOP.
+constexpr int maxLinks = 40;
+
+// Follows a name to its final entry as the kernel's own walk would, one component
+// at a time, but every symbolic link only where posix::mayFollowLink allows it,
+// whatever the running system's setting, and at most maxLinks of them in all.
+class LinkWalk {
+public:
+    explicit LinkWalk(int start)
+        : directory_(start, false) {}
+
+    // Walks path from the start; then directory() holds the final entry, name().
+    [[nodiscard]] std::error_code toEntry(const std::string& path) { return walk(path, false); }
+
+    [[nodiscard]] Descriptor& directory() { return directory_; }
+    [[nodiscard]] const std::string& name() const { return name_; }
+    // Whether the final entry is there, and what it is when it is.
+    [[nodiscard]] bool exists() const { return exists_; }
+    [[nodiscard]] const struct stat& info() const { return info_; }
+    [[nodiscard]] int linksFollowed() const { return links_; }
+    // The final entry as the links name it, relative to the start unless a link was absolute.
+    [[nodiscard]] std::filesystem::path shownPath() const { return shownDirectory_ / name_; }
+
+private:
+    // Walks path from directory_; toDirectory: it must end in a directory, which
+    // directory_ then is.
+    std::error_code walk(const std::string& path, bool toDirectory);
+    std::error_code enter(const std::string& component);
+    std::error_code follow(const std::string& component, const struct stat& link, bool toDirectory);
+
+    Descriptor directory_;
+    std::filesystem::path shownDirectory_;
+    std::string name_;
+    bool exists_ = false;
+    struct stat info_ {};
+    int links_ = 0;
+    uid_t user_ = ::geteuid();
 };
 
-std::error_code resolveTarget(DirectoryHandle& directory, std::string name,
-                              ResolvedTarget& target) {
-    // As many links as the system itself follows before it gives up with ELOOP.
-    for (int hop = 0; hop < 40; ++hop) {
-        if (name.empty() || name == "." || name == ".." || name.ends_with('/')) {
-            return std::make_error_code(std::errc::is_a_directory);
+std::error_code LinkWalk::walk(const std::string& path, bool toDirectory) {
+    if (path.empty()) {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    // "name/" is a directory or nothing: no file is written under such a name.
+    if (!toDirectory && path.back() == '/') {
+        if (const std::error_code error = walk(path, true)) {
+            return error;
         }
-        struct stat info {};
-        if (::fstatat(directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) {
-                return lastError();
-            }
-            target.name = std::move(name);
-            target.exists = false;
-            return {};
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    if (path.front() == '/') {
+        const int root = ::open("/", directoryFlags);
+        if (root < 0) {
+            return lastError();
         }
-        if (!S_ISLNK(info.st_mode)) {
-            target.name = std::move(name);
-            target.exists = true;
-            target.info = info;
-            return {};
+        directory_.reset(root, true);
+        shownDirectory_ = "/";
+    }
+    std::vector<std::string> components;
+    for (std::size_t start = 0; start < path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (end > start) {
+            components.push_back(path.substr(start, end - start));
         }
-        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-        for (;;) {
-            const ssize_t length =
-                ::readlinkat(directory.get(), name.c_str(), link.data(), link.size());
-            if (length < 0) {
-                return lastError();
+        start = end + 1;
+    }
+    if (components.empty() && !toDirectory) {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        const std::string& component = components[index];
+        const bool last = index + 1 == components.size();
+        if (component == "." || component == "..") {
+            if (component == "..") {
+                if (const std::error_code error = enter(component)) {
+                    return error;
+                }
             }
-            if (static_cast<std::size_t>(length) < link.size()) {
-                link.resize(static_cast<std::size_t>(length));
-                break;
-            }
-            link.resize(link.size() * 2);
-        }
-        // The link's text is read relative to the link's own directory.
-        const std::size_t slash = link.find_last_of('/');
-        if (slash != std::string::npos) {
-            const std::string parent = slash == 0 ? "/" : link.substr(0, slash);
-            const int next =
-                ::openat(directory.get(), parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (next < 0) {
-                return lastError();
-            }
-            directory.reset(next, true);
-            link.erase(0, slash + 1);
-            if (link.empty()) {
+            if (last && !toDirectory) {
                 return std::make_error_code(std::errc::is_a_directory);
             }
+            continue;
         }
-        name = std::move(link);
+        struct stat info {};
+        if (::fstatat(directory_.get(), component.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT && last && !toDirectory) {
+                name_ = component;
+                exists_ = false;
+                return {};
+            }
+            return lastError();
+        }
+        if (S_ISLNK(info.st_mode)) {
+            if (const std::error_code error = follow(component, info, !last || toDirectory)) {
+                return error;
+            }
+        } else if (last && !toDirectory) {
+            name_ = component;
+            exists_ = true;
+            info_ = info;
+        } else if (!S_ISDIR(info.st_mode)) {
+            return std::make_error_code(std::errc::not_a_directory);
+        } else if (const std::error_code error = enter(component)) {
+            return error;
+        }
     }
-    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return {};
 }
 
-// The whole record over the file's first bytes in one write, the rest cut off, then
-// flushed: the window for a part-written file is no longer than that one write.
-std::error_code writeInPlace(int handle, std::string_view bytes) {
+std::error_code LinkWalk::enter(const std::string& component) {
+    const int next = ::openat(directory_.get(), component.c_str(), directoryFlags);
+    if (next < 0) {
+        // It was a directory when looked at: a link now was swapped in since.
+        return errno == ELOOP ? make_error_code(FileError::changedMeanwhile) : lastError();
+    }
+    directory_.reset(next, true);
+    shownDirectory_ /= component;
+    return {};
+}
+
+std::error_code LinkWalk::follow(const std::string& component, const struct stat& link,
+                                 bool toDirectory) {
+    struct stat directory {};
+    if (::fstat(directory_.get(), &directory) != 0) {
+        return lastError();
+    }
+    if (!posix::mayFollowLink(directory.st_mode, directory.st_uid, link.st_uid, user_)) {
+        return make_error_code(FileError::foreignLink);
+    }
+    if (++links_ > maxLinks) {
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    }
+    std::string text(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 255) + 1, '\0');
+    for (;;) {
+        const ssize_t length =
+            ::readlinkat(directory_.get(), component.c_str(), text.data(), text.size());
+        if (length < 0) {
+            return errno == EINVAL ? make_error_code(FileError::changedMeanwhile) : lastError();
+        }
+        if (static_cast<std::size_t>(length) < text.size()) {
+            text.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        text.resize(text.size() * 2);
+    }
+    // The link's text is read from the link's own directory, where the walk stands.
+    return walk(text, toDirectory);
+}
+
+bool mayNotCreateThere(const std::error_code& error) {
+    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
+#ifdef __linux__
+// The names of the file's extended attributes; false with errno when they cannot be
+// listed. A file system without them gives none.
+bool attributeNames(int handle, std::vector<std::string>& names) {
+    names.clear();
+    std::string list;
+    for (;;) {
+        const ssize_t size = ::flistxattr(handle, nullptr, 0);
+        if (size <= 0) {
+            return size == 0 || errno == ENOTSUP;
+        }
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t listed = ::flistxattr(handle, list.data(), list.size());
+        if (listed >= 0) {
+            list.resize(static_cast<std::size_t>(listed));
+            break;
+        }
+        if (errno != ERANGE) {
+            return false;
+        }
+    }
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = std::min(list.find('\0', start), list.size());
+        if (end > start) {
+            names.push_back(list.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool attributeValue(int handle, const std::string& name, std::string& value) {
+    for (;;) {
+        const ssize_t size = ::fgetxattr(handle, name.c_str(), nullptr, 0);
+        if (size < 0) {
+            return false;
+        }
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::fgetxattr(handle, name.c_str(), value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) {
+            return false;
+        }
+    }
+}
+#endif
+
+} // namespace
+
+namespace posix {
+
+int openForWritingInPlace(int directory, const char* name, std::error_code& error) {
+    const int handle =
+        ::openat(directory, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (handle < 0) {
+        error = errno == ELOOP ? make_error_code(FileError::changedMeanwhile) : lastError();
+    }
+    return handle;
+}
+
+int reserveSpace(int handle, off_t length) {
+#ifdef __linux__
+    int result = 0;
+    do {
+        result = ::fallocate(handle, FALLOC_FL_KEEP_SIZE, 0, length);
+    } while (result != 0 && errno == EINTR);
+    return result;
+#else
+    (void)handle;
+    (void)length;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+ReplaceError writeInPlace(int handle, std::string_view bytes, ReserveSpace reserve) {
+    // A full disk fails here, before the first byte of the old record changes.
+    if (reserve(handle, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS) {
+        return lastError();
+    }
+    const auto damaged = [] {
+        ReplaceError error(lastError());
+        error.mayBeDamaged = true;
+        return error;
+    };
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t count = ::pwrite(handle, bytes.data() + written, bytes.size() - written,
@@ -141,21 +331,46 @@ std::error_code writeInPlace(int handle, std::string_view bytes) {
             if (errno == EINTR) {
                 continue;
             }
-            return lastError();
+            return written == 0 ? ReplaceError(lastError()) : damaged();
         }
         written += static_cast<std::size_t>(count);
     }
     if (::ftruncate(handle, static_cast<off_t>(bytes.size())) != 0 || ::fsync(handle) != 0) {
-        return lastError();
+        return damaged();
     }
     return {};
 }
 
-bool mayNotCreateThere(const std::error_code& error) {
-    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+bool copyExtendedAttributes(int from, int to) {
+#ifdef __linux__
+    std::vector<std::string> wanted;
+    std::vector<std::string> present;
+    if (!attributeNames(from, wanted) || !attributeNames(to, present)) {
+        return false;
+    }
+    // The fresh file may have come with some of its own, such as a directory's default ACL.
+    for (const std::string& name : present) {
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+            ::fremovexattr(to, name.c_str()) != 0) {
+            return false;
+        }
+    }
+    std::string value;
+    for (const std::string& name : wanted) {
+        if (!attributeValue(from, name, value) ||
+            ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) {
+            return false;
+        }
+    }
+    return true;
+#else
+    (void)from;
+    (void)to;
+    return true;
+#endif
 }
 
-} // namespace
+} // namespace posix
 
 std::error_code InputFile::open(const std::filesystem::path& path) {
     close();
@@ -312,19 +527,32 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
     if (const std::error_code error = directory.openError()) {
         return error;
     }
-    DirectoryHandle targetDirectory(directory.descriptor(), false);
-    ResolvedTarget target;
-    if (const std::error_code error = resolveTarget(targetDirectory, name.native(), target)) {
+    LinkWalk walk(directory.descriptor());
+    if (const std::error_code error = walk.toEntry(name.native())) {
         return error;
     }
-    const auto replaceByRename = [&](unsigned mode, const struct stat* old, bool& keepsFile) {
+    // A failure at what a link leads to names it.
+    const auto atTarget = [&](ReplaceError error) {
+        if (error && walk.linksFollowed() > 0) {
+            std::filesystem::path shown = walk.shownPath();
+            if (shown.is_relative()) {
+                shown = directory.displayPath() / shown;
+            }
+            error.leadsTo = shown.lexically_normal();
+        }
+        return error;
+    };
+    // keepsFile is false where a rename would not keep the file as it was; nothing
+    // is replaced then.
+    const auto replaceByRename = [&](unsigned mode, int oldHandle, const struct stat* old,
+                                     bool& keepsFile) {
         keepsFile = true;
-        const int directoryCopy = targetDirectory.duplicate();
+        const int directoryCopy = walk.directory().duplicate();
         if (directoryCopy < 0) {
             return lastError();
         }
         ReplacementFile file;
-        if (const std::error_code error = file.createIn(directoryCopy, target.name, mode)) {
+        if (const std::error_code error = file.createIn(directoryCopy, walk.name(), mode)) {
             return error;
         }
         if (old != nullptr) {
@@ -333,19 +561,15 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
                 return lastError();
             }
             // The fresh file is the user's own: renamed over a file of someone else's,
-            // it would take that file from its owner.
-            if (fresh.st_uid != old->st_uid) {
-                keepsFile = false;
+            // it would take that file from its owner. Only a group the user belongs to
+            // can be set, and an attribute the user may not set would be lost.
+            keepsFile = fresh.st_uid == old->st_uid &&
+                        (fresh.st_gid == old->st_gid ||
+                         ::fchown(file.handle_, static_cast<uid_t>(-1), old->st_gid) == 0) &&
+                        ::fchmod(file.handle_, old->st_mode & 07777) == 0 &&
+                        posix::copyExtendedAttributes(oldHandle, file.handle_);
+            if (!keepsFile) {
                 return std::error_code();
-            }
-            // Only a group the user belongs to can be set; otherwise the file takes
-            // the user's group, as any new file would.
-            if (fresh.st_gid != old->st_gid) {
-                [[maybe_unused]] const int refused =
-                    ::fchown(file.handle_, static_cast<uid_t>(-1), old->st_gid);
-            }
-            if (::fchmod(file.handle_, old->st_mode & 07777) != 0) {
-                return lastError();
             }
         }
         if (const std::error_code error = file.write(bytes)) {
@@ -355,41 +579,46 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
     };
 
     bool keepsFile = true;
-    if (!target.exists) {
-        return replaceByRename(0666, nullptr, keepsFile);
+    if (!walk.exists()) {
+        return atTarget(replaceByRename(0666, -1, nullptr, keepsFile));
     }
-    if (S_ISDIR(target.info.st_mode)) {
-        return std::make_error_code(std::errc::is_a_directory);
+    if (S_ISDIR(walk.info().st_mode)) {
+        return atTarget(std::make_error_code(std::errc::is_a_directory));
     }
-    if (!S_ISREG(target.info.st_mode)) {
-        // A FIFO, socket or device is never opened for writing (that could wait for
-        // ever); a plain file takes its place.
-        return replaceByRename(0666, nullptr, keepsFile);
+    if (!S_ISREG(walk.info().st_mode)) {
+        // A device, FIFO or socket a link leads to is left alone: it may be anywhere.
+        if (walk.linksFollowed() > 0) {
+            return atTarget(make_error_code(FileError::notRegularFile));
+        }
+        // Never opened for writing (that could wait for ever): a plain file takes
+        // its place in the working directory.
+        return replaceByRename(0666, -1, nullptr, keepsFile);
     }
 
     // Opening for writing is the test of write permission: it refuses exactly what
     // the system refuses, and the descriptor serves for writing in place.
-    const int handle = ::openat(targetDirectory.get(), target.name.c_str(),
-                                O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    std::error_code openError;
+    const int handle =
+        posix::openForWritingInPlace(walk.directory().get(), walk.name().c_str(), openError);
     if (handle < 0) {
-        return lastError();
+        return atTarget(openError);
     }
     struct stat info {};
-    std::error_code error;
+    ReplaceError error;
     if (::fstat(handle, &info) != 0) {
         error = lastError();
     } else if (!S_ISREG(info.st_mode)) {
         error = make_error_code(FileError::notRegularFile);
     } else if (info.st_nlink > 1) {
-        error = writeInPlace(handle, bytes);
+        error = posix::writeInPlace(handle, bytes);
     } else {
-        error = replaceByRename(0600, &info, keepsFile);
-        if (!keepsFile || mayNotCreateThere(error)) {
-            error = writeInPlace(handle, bytes);
+        error = replaceByRename(0600, handle, &info, keepsFile);
+        if (!keepsFile || mayNotCreateThere(error.reason)) {
+            error = posix::writeInPlace(handle, bytes);
         }
     }
     ::close(handle);
-    return error;
+    return atTarget(error);
 }
 
 } // namespace vellicor

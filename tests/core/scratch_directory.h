@@ -10,12 +10,14 @@
 
 namespace vellicor::test {
 
-// A fresh directory in the system's temporary directory, removed with all it holds.
+// A fresh directory, removed with all it holds.
 class ScratchDirectory {
 public:
-    ScratchDirectory() {
+    // In the system's temporary directory, or in base: a test that needs what a
+    // tmpfs may lack (extended attributes before Linux 6.6) takes the build's own.
+    explicit ScratchDirectory(
+        const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::random_device seed;
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
         for (;;) {
             path_ = base / ("vellicor-test-" + std::to_string(seed()));
             if (std::filesystem::create_directory(path_)) {
