@@ -681,7 +681,9 @@ const std::vector<FaultRow>& faultRows() {
             .expect = {.boxes = {unwritable + QStringLiteral("Is a directory")}, .status = ready},
         },
         {
-            .name = "read-only working directory",
+            // With a writable gauges.txt there, it is written over in place (below).
+            .name = "read-only working directory without gauges.txt",
+            .prepare = [](FaultScene& s) { s.startFiles.results.reset(); },
             .inject =
                 [](FaultScene& s) {
                     fs::permissions(s.work, fs::perms(0555));

@@ -15,8 +15,18 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include "support/file_rights.h"
+
+#include <optional>
 #endif
 
 using vellicor::Answer;
@@ -204,6 +214,33 @@ TEST(SearchCommand, inputFromListedDirectoryOutputToWorkingDirectory) {
 bool isRoot() {
     return ::geteuid() == 0;
 }
+
+// A unix socket's file, left behind by a server that ended.
+void makeSocket(const std::filesystem::path& path) {
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.native().size(), sizeof address.sun_path);
+    path.native().copy(address.sun_path, path.native().size());
+    EXPECT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(server);
+}
+#endif
+
+#ifdef __linux__
+// Skips the test where even dropped rights may create a file in the directory.
+void skipUnlessDenied(const std::filesystem::path& directory) {
+    const vellicor::test::WithoutFileRights withoutRights;
+    const std::filesystem::path probe = directory / "probe";
+    const int handle = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (handle >= 0) {
+        ::close(handle);
+        ::unlink(probe.c_str());
+        GTEST_SKIP() << "A read-only directory cannot be shown here: even without its file "
+                        "rights, this user may write in it.";
+    }
+}
 #endif
 
 // One way for the search to fail: what breaks, and the reason the error box gives.
@@ -213,6 +250,10 @@ struct FailureRow {
     std::function<void(Fixture&, const std::filesystem::path& input)> prepare;
     const char* message;
     const char* reason;
+    // Where the box says gauges.txt leads; nothing when it is no link.
+    std::function<std::filesystem::path(Fixture&)> leadsTo{};
+    // The search runs with root's file rights dropped, so that a mode denies it too.
+    bool withoutRights = false;
 };
 void PrintTo(const FailureRow& row, std::ostream* out) {
     *out << row.name;
@@ -254,17 +295,29 @@ const auto failureRows = std::to_array<FailureRow>({
                      std::filesystem::create_directory(fixture.gaugesPath()));
      },
      unwritable, "Is a directory"},
-#ifndef _WIN32
-    {"read-only working directory",
-     [](Fixture& fixture, const std::filesystem::path&) {
-         if (isRoot()) {
-             GTEST_SKIP() << "Root writes in every directory, so a read-only one cannot be shown.";
-         }
-         std::filesystem::permissions(fixture.working.path(),
-                                      std::filesystem::perms::owner_read |
-                                          std::filesystem::perms::owner_exec);
+#ifdef __linux__
+    // With gauges.txt there, a read-only directory is written over in place (below).
+    {"read-only working directory without gauges.txt",
+     [](Fixture& fixture, const std::filesystem::path& input) {
+         ASSERT_TRUE(std::filesystem::remove(fixture.gaugesPath()));
+         std::filesystem::permissions(fixture.browsed.path(), std::filesystem::perms(0755));
+         std::filesystem::permissions(input, std::filesystem::perms(0644));
+         std::filesystem::permissions(fixture.working.path(), std::filesystem::perms(0555));
+         skipUnlessDenied(fixture.working.path());
      },
-     unwritable, "Permission denied"},
+     unwritable, "Permission denied", nullptr, true},
+#endif
+#ifndef _WIN32
+    {"gauges.txt a link to a socket",
+     [](Fixture& fixture, const std::filesystem::path&) {
+         makeSocket(fixture.browsed / "results.socket");
+         ASSERT_TRUE(std::filesystem::remove(fixture.gaugesPath()));
+         std::filesystem::create_symlink(fixture.browsed / "results.socket", fixture.gaugesPath());
+     },
+     unwritable, "Not a regular file",
+     [](Fixture& fixture) {
+         return fixture.browsed / "results.socket";
+     }},
 #endif
     {"working directory removed",
      [](Fixture& fixture, const std::filesystem::path&) { fixture.working.remove(); }, unwritable,
@@ -288,11 +341,23 @@ TEST_P(Failure, endsInOneErrorAndLeavesGaugesTxtAsItWas) {
     const Names entriesBefore = fixture.workingEntries();
     const int descriptors = openDescriptors();
 
-    fixture.run();
+    {
+#ifdef __linux__
+        std::optional<vellicor::test::WithoutFileRights> rights;
+        if (row.withoutRights) {
+            rights.emplace();
+        }
+#endif
+        fixture.run();
+    }
 
     std::string message = row.message;
     if (message == unwritable) {
-        message += "\u2068" + displayName(fixture.working.path()) + "\u2069: ";
+        message += "\u2068" + displayName(fixture.working.path()) + "\u2069";
+        if (row.leadsTo) {
+            message += " (it leads to \u2068" + displayName(row.leadsTo(fixture)) + "\u2069)";
+        }
+        message += ": ";
     }
     message += row.reason;
     EXPECT_EQ(fixture.host.events,
@@ -307,6 +372,65 @@ TEST_P(Failure, endsInOneErrorAndLeavesGaugesTxtAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SearchCommand, Failure, testing::ValuesIn(failureRows), RowName());
+
+#ifdef __linux__
+TEST(SearchCommand, readOnlyWorkingDirectoryWritesOverGaugesTxtInPlace) {
+    Fixture fixture;
+    ASSERT_TRUE(writeFile(fixture.browsed / "panel.cfg", panel));
+    fixture.host.selectedName = "panel.cfg";
+    std::filesystem::permissions(fixture.browsed.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(fixture.browsed / "panel.cfg", std::filesystem::perms(0644));
+    std::filesystem::permissions(fixture.gaugesPath(), std::filesystem::perms(0666));
+    std::filesystem::permissions(fixture.working.path(), std::filesystem::perms(0555));
+    skipUnlessDenied(fixture.working.path());
+    if (IsSkipped()) {
+        return;
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(fixture.gaugesPath().c_str(), &before), 0);
+
+    {
+        const vellicor::test::WithoutFileRights withoutRights;
+        fixture.run();
+    }
+
+    std::filesystem::permissions(fixture.working.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(fixture.host.events, (Events{checking, checkingType} + scanned));
+    EXPECT_EQ(readFile(fixture.gaugesPath()), record);
+    struct stat after {};
+    ASSERT_EQ(::stat(fixture.gaugesPath().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(fixture.workingEntries(), Names{"gauges.txt"});
+}
+
+// gauges.txt has a second hard link, so it is written over in place, and the
+// process may write no file past its first 8 bytes: the record's write stops part
+// way, as on a disk that is full and cannot reserve room.
+TEST(SearchCommand, aWriteThatStopsPartWaySaysGaugesTxtMayBeDamaged) {
+    Fixture fixture;
+    ASSERT_TRUE(writeFile(fixture.browsed / "panel.cfg", panel));
+    fixture.host.selectedName = "panel.cfg";
+    std::filesystem::create_hard_link(fixture.gaugesPath(), fixture.browsed / "second");
+
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    fixture.run();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(fixture.host.events,
+              (Events{checking, checkingType, searching, cleared,
+                      "error [Error] The results file gauges.txt in \u2068" +
+                          displayName(fixture.working.path()) +
+                          "\u2069 may be damaged: writing it stopped part way: File too large",
+                      ready}));
+    EXPECT_EQ(readFile(fixture.gaugesPath()), record.substr(0, 8) + oldResults.substr(8));
+}
+#endif
 
 struct LengthRow {
     const char* name;
