@@ -1,6 +1,5 @@
 #include "about_window.h"
 
-#include "qt/twips.h"
 #include "qt/vellicor_icon.h"
 
 #include <QApplication>
@@ -16,8 +15,9 @@ namespace vellicor {
 // device's own resolution, so it stays sharp at every scale.
 class TorchPicture : public QWidget {
 public:
-    explicit TorchPicture(QWidget* parent)
-        : QWidget(parent)
+    explicit TorchPicture(SecondaryWindow* window)
+        : QWidget(window)
+        , window_(*window)
         , renderer_(torchPicturePath(), this) {
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Base);
@@ -27,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         Q_UNUSED(event)
         QPainter painter(this);
-        const double side = pictureSize * fontScale();
+        const double side = pictureSize * window_.scale();
         QRectF picture(QPointF(), QSizeF(side, side));
         picture.moveCenter(QRectF(rect()).center());
         renderer_.render(&painter, picture);
@@ -35,6 +35,7 @@ protected:
 
 private:
     static constexpr int pictureSize = 32;
+    const SecondaryWindow& window_;
     QSvgRenderer renderer_;
 };
 
@@ -46,7 +47,7 @@ AboutWindow::AboutWindow(QWidget& mainWindow)
     , cmdClose(new QPushButton(QStringLiteral("&Close"), this)) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("Quillfen"));
-    setFixedSize(twipsRect(0, 0, 4665, 3690).size());
+    setClientTwips(4665, 3690);
 
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twipsRect(0, 120, 4575, 2895));

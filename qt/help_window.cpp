@@ -39,7 +39,7 @@ HelpWindow::HelpWindow(QWidget& mainWindow, std::unique_ptr<WorkingDirectory> ow
     , cmdClose(new QPushButton(QStringLiteral("&Close"), this)) {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Help"));
-    setFixedSize(twipsRect(0, 0, 5775, 4035).size());
+    setClientTwips(5775, 4035);
 
     txtHelp->setObjectName(QStringLiteral("txtHelp"));
     txtHelp->setGeometry(twipsRect(0, 120, 5775, 3135));

@@ -11,6 +11,7 @@
 #include "qt/results_window.h"
 #include "qt/status_line.h"
 #include "qt/twips.h"
+#include "qt/window_place.h"
 #include "search/shown_name.h"
 #include "search/texts.h"
 
@@ -22,18 +23,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 
 #include <algorithm>
 
 namespace vellicor {
 
 namespace {
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return twipsToPixelRect(left, top, width, height);
-}
 
 const controls::Control& control(std::string_view name) {
     return *controls::find(controls::mainWindowControls, name);
@@ -43,11 +38,13 @@ QString caption(std::string_view name) {
     return toQString(control(name).caption);
 }
 
-// Names the control and places it as the table says, with its tooltip.
-template <typename Widget> Widget* place(Widget* widget, std::string_view name) {
+// Names the control and places it as the table says, at the window's scale, with its
+// tooltip.
+template <typename Widget> Widget* place(Widget* widget, std::string_view name, double scale) {
     const controls::Control& placed = control(name);
     widget->setObjectName(toQString(name));
-    widget->setGeometry(twipsToPixelRect(placed.left, placed.top, placed.width, placed.height));
+    widget->setGeometry(
+        twipsToPixelRect(placed.left, placed.top, placed.width, placed.height, scale));
     widget->setToolTip(toQString(placed.toolTip));
     return widget;
 }
@@ -69,13 +66,18 @@ MainMenu::MainMenu(WorkingDirectory workingDirectory, std::vector<DriveEntry> dr
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     // The places below are measured for the 8-point font the window was drawn with;
-    // a larger application font scales the font and the places alike.
+    // a larger application font scales the font and the places alike, and so does a
+    // screen too small for the window, the other way.
     QFont designFont = font();
     designFont.setPointSizeF(8 * fontScale());
     setFont(designFont);
+    createMenus();
+    scale_ = windowScale(*this, {controls::mainWindowSize.width, controls::mainWindowSize.height},
+                         menuBar()->sizeHint().height());
+    designFont.setPointSizeF(8 * scale_);
+    setFont(designFont);
 
     createControls();
-    createMenus();
     const QRect client =
         twipsRect(0, 0, controls::mainWindowSize.width, controls::mainWindowSize.height);
     setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
@@ -84,32 +86,33 @@ MainMenu::MainMenu(WorkingDirectory workingDirectory, std::vector<DriveEntry> dr
                                    fromNativeBytes(QFile::encodeName(installedDataDirectory())));
     form_->Form_Load();
 
-    if (const QScreen* shownOn = screen()) {
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        shownOn->availableGeometry()));
-    }
+    placeWithinScreen(*this, availableCentre(*this));
     Directory->setFocus();
 }
 
 MainMenu::~MainMenu() = default;
 
+QRect MainMenu::twipsRect(int left, int top, int width, int height) const {
+    return twipsToPixelRect(left, top, width, height, scale_);
+}
+
 void MainMenu::createControls() {
     auto* client = new QWidget(this);
     setCentralWidget(client);
 
-    LabelDir = place(new QLabel(client), "LabelDir");
-    txtDirName = place(new QLineEdit(client), "txtDirName");
+    LabelDir = place(new QLabel(client), "LabelDir", scale_);
+    txtDirName = place(new QLineEdit(client), "txtDirName", scale_);
     txtDirName->setReadOnly(true);
     txtDirName->setEnabled(false);
     txtDirName->setFocusPolicy(Qt::NoFocus);
-    Directory = place(new DirectoryList(client), "Directory");
-    Drive = place(new DriveList({}, client), "Drive");
-    lblFiles = place(new QLabel(client), "lblFiles");
-    File = place(new FileList(client), "File");
-    cboFileTypes = place(new QComboBox(client), "cboFileTypes");
-    cmdSearch = place(new QPushButton(client), "cmdSearch");
-    cmdExit = place(new QPushButton(client), "cmdExit");
-    lblStatus = place(new StatusLine(QString(), client), "lblStatus");
+    Directory = place(new DirectoryList(client), "Directory", scale_);
+    Drive = place(new DriveList({}, client), "Drive", scale_);
+    lblFiles = place(new QLabel(client), "lblFiles", scale_);
+    File = place(new FileList(client), "File", scale_);
+    cboFileTypes = place(new QComboBox(client), "cboFileTypes", scale_);
+    cmdSearch = place(new QPushButton(client), "cmdSearch", scale_);
+    cmdExit = place(new QPushButton(client), "cmdExit", scale_);
+    lblStatus = place(new StatusLine(QString(), client), "lblStatus", scale_);
     lblStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
     // It may tell a system's reason, which must never be taken for markup.
     lblStatus->setTextFormat(Qt::PlainText);

@@ -88,7 +88,11 @@ private:
     [[nodiscard]] ResultsWindow& resultsWindow();
     [[nodiscard]] HelpWindow& helpWindow();
     [[nodiscard]] SecondaryWindow* shown(SecondaryForm window) const;
+    // A place given in twips, in pixels at the window's scale.
+    [[nodiscard]] QRect twipsRect(int left, int top, int width, int height) const;
 
+    // What the places and the font are scaled by (see windowScale).
+    double scale_ = 1.0;
     MessageBoxes& messageBoxes_;
     QtNameRules rules_;
     std::unique_ptr<MainForm> form_;

@@ -16,7 +16,7 @@ ResultsWindow::ResultsWindow(QWidget& mainWindow)
     , cmdClose(new QPushButton(QStringLiteral("Close"), this)) {
     setObjectName(QStringLiteral("frmResults"));
     setWindowTitle(QStringLiteral("Search Results"));
-    setFixedSize(twipsRect(0, 0, 4590, 3690).size());
+    setClientTwips(4590, 3690);
 
     const QString resultsTip =
         QStringLiteral("Here you see which gauges were found in the searched file.");

@@ -2,12 +2,10 @@
 
 #include "qt/native_window.h"
 #include "qt/twips.h"
+#include "qt/window_place.h"
 
 #include <QRect>
-#include <QScreen>
 #include <QWindow>
-
-#include <algorithm>
 
 namespace vellicor {
 
@@ -23,8 +21,18 @@ SecondaryWindow::SecondaryWindow(QWidget& mainWindow, Placement placement)
             &SecondaryWindow::nativeWindowDestroyed, Qt::QueuedConnection);
 }
 
-QRect SecondaryWindow::twipsRect(int left, int top, int width, int height) {
-    return twipsToPixelRect(left, top, width, height);
+void SecondaryWindow::setClientTwips(int width, int height) {
+    scale_ = windowScale(*this, {width, height});
+    if (scale_ < fontScale() && font().pointSizeF() > 0) {
+        QFont smaller = font();
+        smaller.setPointSizeF(smaller.pointSizeF() * scale_ / fontScale());
+        setFont(smaller);
+    }
+    setFixedSize(twipsRect(0, 0, width, height).size());
+}
+
+QRect SecondaryWindow::twipsRect(int left, int top, int width, int height) const {
+    return twipsToPixelRect(left, top, width, height, scale_);
 }
 
 void SecondaryWindow::showOverMainWindow() {
@@ -88,20 +96,10 @@ void SecondaryWindow::nativeWindowDestroyed() {
 
 void SecondaryWindow::placeOnScreen() {
     const QWidget& main = *mainWindow_.window();
-    const QScreen* screen = main.screen();
-    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
-    QRect frame = frameGeometry();
-    frame.moveCenter(placement_ == Placement::CentredOnScreen || !main.isVisible()
-                         ? available.center()
-                         : main.frameGeometry().center());
     // A main window near the edge must not push Close off the screen.
-    if (available.isValid()) {
-        frame.moveRight(std::min(frame.right(), available.right()));
-        frame.moveBottom(std::min(frame.bottom(), available.bottom()));
-        frame.moveLeft(std::max(frame.left(), available.left()));
-        frame.moveTop(std::max(frame.top(), available.top()));
-    }
-    move(frame.topLeft());
+    placeWithinScreen(*this, placement_ == Placement::CentredOnScreen || !main.isVisible()
+                                 ? availableCentre(main)
+                                 : main.frameGeometry().center());
 }
 
 } // namespace vellicor

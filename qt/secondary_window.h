@@ -30,14 +30,22 @@ public:
     // Escape (reject), accept and a close request all end here.
     void done(int result) override;
 
+    // What the window's places and font are scaled by (see windowScale).
+    [[nodiscard]] double scale() const { return scale_; }
+
 Q_SIGNALS:
     // Close has run: the main window is enabled and in front again.
     void closed();
 
 protected:
-    // Converts a place given in twips (15 to the pixel at 96 dots per inch) to pixels.
-    // twipsRect(240, 0, 4095, 3015) == QRect(16, 0, 273, 201)
-    [[nodiscard]] static QRect twipsRect(int left, int top, int width, int height);
+    // Gives the window its client area, in twips, and with it its scale: the font's,
+    // or less on a screen too small for the window. Call it before placing controls.
+    void setClientTwips(int width, int height);
+
+    // Converts a place given in twips (15 to the pixel at 96 dots per inch) to pixels
+    // at the window's scale.
+    // twipsRect(240, 0, 4095, 3015) == QRect(16, 0, 273, 201) at the usual font
+    [[nodiscard]] QRect twipsRect(int left, int top, int width, int height) const;
 
     // Runs at every opening, before the main window is disabled.
     virtual void prepareToShow() {}
@@ -61,6 +69,7 @@ private:
 
     QWidget& mainWindow_;
     Placement placement_;
+    double scale_ = 1.0;
     QPointer<QWidget> focusAtOpening_;
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QRect>
+#include <QSize>
 
 #include <algorithm>
 
@@ -24,11 +25,29 @@ namespace vellicor {
     return static_cast<int>(twips * scale) / twipsPerPixel;
 }
 
-// twipsToPixelRect(240, 0, 4095, 3015) == QRect(16, 0, 273, 201) at the usual font.
-[[nodiscard]] inline QRect twipsToPixelRect(int left, int top, int width, int height) {
-    const double scale = fontScale();
+// twipsToPixelRect(240, 0, 4095, 3015, 1.0) == QRect(16, 0, 273, 201)
+[[nodiscard]] inline QRect twipsToPixelRect(int left, int top, int width, int height,
+                                            double scale) {
     return {twipsToPixels(left, scale), twipsToPixels(top, scale), twipsToPixels(width, scale),
             twipsToPixels(height, scale)};
+}
+
+// The scale of a window whose client area is clientTwips: largest, the scale it
+// would have, or where the window would then not fit into available, the largest
+// scale at which it does. around is what the window adds to its client area in
+// pixels, whatever the scale: the frame and, at the largest scale, the menu bar.
+// fittingScale(1.0, {7215, 4455}, {8, 60}, {427, 341}) == (427 - 8) * 15 / 7215.0
+[[nodiscard]] inline double fittingScale(double largest, QSize clientTwips, QSize around,
+                                         QSize available) {
+    constexpr double twipsPerPixel = 15;
+    // Below this the text is too small to read: a window that small still shows its
+    // title bar, and the rest can be moved into view.
+    constexpr double smallest = 0.5;
+    const double width =
+        (available.width() - around.width()) * twipsPerPixel / std::max(clientTwips.width(), 1);
+    const double height =
+        (available.height() - around.height()) * twipsPerPixel / std::max(clientTwips.height(), 1);
+    return std::max(std::min({largest, width, height}), smallest);
 }
 
 } // namespace vellicor

@@ -1,11 +1,14 @@
 // Every window at the usual 9-point application font and at 11 and 13 points: no
-// text is cut by its control, and the about notice stays clear of the torch.
+// text is cut by its control, the about notice stays clear of the torch, and the
+// window lies on the screen, scaled down as little as it must where the screen is
+// too small for it (run as tst_small_screen on such a screen).
 // For a look at them: VELLICOR_SCREENSHOT_DIR=<absolute dir> ctest --preset dev -R tst_larger_fonts
 
 #include "platform/drives.h"
 #include "platform/native_path.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
+#include "qt/twips.h"
 #include "support/fixture_files.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"
@@ -18,14 +21,17 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace fs = std::filesystem;
 using vellicor::DriveEntry;
@@ -69,6 +75,8 @@ class TestLargerFonts : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
+    void fittingScale_data();
+    void fittingScale();
     void windows_data();
     void windows();
     void messageBoxes_data();
@@ -94,6 +102,19 @@ void TestLargerFonts::initTestCase() {
                                       "Vellicor lists the gauges of a panel.cfg file.\r\n"
                                       "Select the file and press Search for gauges.\r\n"));
     usualFont_ = QApplication::font();
+
+    // The screen the test is registered for, in Qt's pixels and the device pixels to
+    // each: a platform that ignored its configuration would leave nothing to check.
+    if (const QString expected = qEnvironmentVariable("VELLICOR_EXPECTED_SCREEN");
+        !expected.isEmpty()) {
+        const QScreen& screen = *QGuiApplication::primaryScreen();
+        const QSize pixels = screen.geometry().size();
+        QCOMPARE(QStringLiteral("%1x%2@%3")
+                     .arg(pixels.width())
+                     .arg(pixels.height())
+                     .arg(screen.devicePixelRatio()),
+                 expected);
+    }
 }
 
 void TestLargerFonts::cleanup() {
@@ -115,13 +136,56 @@ void TestLargerFonts::save(QWidget& window, const QString& name, int pointSize) 
     }
 }
 
+void TestLargerFonts::fittingScale_data() {
+    QTest::addColumn<double>("largest");
+    QTest::addColumn<QSize>("clientTwips");
+    QTest::addColumn<QSize>("around");
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<double>("scale");
+
+    const QSize main(7215, 4455);
+    QTest::newRow("fits at the usual font")
+        << 1.0 << main << QSize(8, 60) << QSize(1280, 1024) << 1.0;
+    QTest::newRow("fits at a larger font")
+        << 1.5 << main << QSize(8, 60) << QSize(1280, 1024) << 1.5;
+    QTest::newRow("too wide") << 1.0 << main << QSize(8, 60) << QSize(427, 800)
+                              << (427 - 8) * 15 / 7215.0;
+    QTest::newRow("too wide at a larger font")
+        << 1.5 << main << QSize(8, 60) << QSize(700, 800) << (700 - 8) * 15 / 7215.0;
+    QTest::newRow("too high with the menu bar")
+        << 1.0 << main << QSize(8, 60) << QSize(1280, 341) << (341 - 60) * 15 / 4455.0;
+    QTest::newRow("exactly fits") << 1.0 << QSize(1500, 1500) << QSize(0, 0) << QSize(100, 100)
+                                  << 1.0;
+    QTest::newRow("no room at all, the smallest")
+        << 1.0 << main << QSize(8, 60) << QSize(10, 10) << 0.5;
+}
+
+void TestLargerFonts::fittingScale() {
+    QFETCH(double, largest);
+    QFETCH(QSize, clientTwips);
+    QFETCH(QSize, around);
+    QFETCH(QSize, available);
+    QFETCH(double, scale);
+    const double fitting = vellicor::fittingScale(largest, clientTwips, around, available);
+    QCOMPARE(fitting, scale);
+    if (scale > 0.5) {
+        QVERIFY(vellicor::twipsToPixels(clientTwips.width(), fitting) + around.width() <=
+                available.width());
+        QVERIFY(vellicor::twipsToPixels(clientTwips.height(), fitting) + around.height() <=
+                available.height());
+    }
+}
+
 void TestLargerFonts::windows_data() {
     QTest::addColumn<int>("pointSize");
     QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("clientWidthTwips");
+    const std::array<std::pair<const char*, int>, 4> windows = {
+        {{"main", 7215}, {"results", 4590}, {"help", 5775}, {"about", 4665}}};
     for (const int pointSize : {9, 11, 13}) {
-        for (const char* window : {"main", "results", "help", "about"}) {
+        for (const auto& [window, clientWidthTwips] : windows) {
             QTest::addRow("%s at %d pt", window, pointSize)
-                << pointSize << QString::fromLatin1(window);
+                << pointSize << QString::fromLatin1(window) << clientWidthTwips;
         }
     }
 }
@@ -129,6 +193,7 @@ void TestLargerFonts::windows_data() {
 void TestLargerFonts::windows() {
     QFETCH(int, pointSize);
     QFETCH(QString, window);
+    QFETCH(int, clientWidthTwips);
     openMainWindow(pointSize);
     QWidget* shown = main_.get();
     const auto trigger = [this](const char* action) {
@@ -149,6 +214,21 @@ void TestLargerFonts::windows() {
     QVERIFY(shown != nullptr && shown->isVisible());
     save(*shown, window, pointSize);
     verifyTextsFit(*shown);
+
+    // The whole window, frame and title bar, lies in the screen's available area; it
+    // has the font's scale unless that would not fit, and then it fills the screen.
+    const QRect available = shown->screen()->availableGeometry();
+    QVERIFY2(available.contains(shown->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(shown->frameGeometry().x())
+                            .arg(shown->frameGeometry().y())
+                            .arg(shown->frameGeometry().width())
+                            .arg(shown->frameGeometry().height())));
+    const int fullWidth = vellicor::twipsToPixels(clientWidthTwips, vellicor::fontScale());
+    QVERIFY2(shown->width() == fullWidth ||
+                 shown->frameGeometry().width() * 10 >= available.width() * 9 ||
+                 shown->frameGeometry().height() * 10 >= available.height() * 9,
+             qPrintable(QString::number(shown->width())));
 
     if (window == QLatin1StringView("about")) {
         const auto* notice = shown->findChild<QTextEdit*>(QStringLiteral("txtAbout"));
