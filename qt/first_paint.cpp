@@ -7,28 +7,23 @@
 
 namespace vellicor {
 
-void afterFirstPaint(QWidget& widget, std::chrono::milliseconds latest,
-                     std::function<void()> work) {
-    new detail::FirstPaintWatcher(widget, latest, std::move(work));
+void afterFirstPaint(QWidget& widget, std::function<void()> work) {
+    new detail::FirstPaintWatcher(widget, std::move(work));
 }
 
 namespace detail {
 
-FirstPaintWatcher::FirstPaintWatcher(QWidget& widget, std::chrono::milliseconds latest,
-                                     std::function<void()> work)
+FirstPaintWatcher::FirstPaintWatcher(QWidget& widget, std::function<void()> work)
     : QObject(&widget)
-    , work_(std::move(work))
-    , due_(this) {
-    due_.setSingleShot(true);
-    connect(&due_, &QTimer::timeout, this, &FirstPaintWatcher::runOnce);
-    due_.start(latest);
+    , work_(std::move(work)) {
     widget.installEventFilter(this);
 }
 
 bool FirstPaintWatcher::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && !painted_) {
         painted_ = true;
-        due_.start(0);
+        // Once the paint under way and the flush that ends it are done.
+        QMetaObject::invokeMethod(this, &FirstPaintWatcher::runOnce, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -11,8 +11,7 @@ QString torchPicturePath() {
 }
 
 void setWindowIconAfterFirstPaint(QWidget& mainWindow) {
-    afterFirstPaint(mainWindow, startUpWorkLatest,
-                    [] { QApplication::setWindowIcon(vellicorIcon()); });
+    afterFirstPaint(mainWindow, [] { QApplication::setWindowIcon(vellicorIcon()); });
 }
 
 QIcon vellicorIcon() {

@@ -224,8 +224,8 @@ void TestFileSystemLists::folderIconsAfterFirstPaint() {
     }
 }
 
-// A list that is never painted (hidden, or in a window started minimized) still
-// gets its folders, a moment later.
+// A list that is not painted yet (hidden, or in a window started minimized) keeps
+// its blanks, with no timer, and gets its folders at its first paint.
 void TestFileSystemLists::folderIconsWhenNeverPainted() {
     QTemporaryDir fixture;
     QVERIFY(fixture.isValid());
@@ -233,8 +233,10 @@ void TestFileSystemLists::folderIconsWhenNeverPainted() {
     QVERIFY(!list.setPath(fixture.path().toStdString()));
     const QModelIndex root = list.model()->index(0, 0);
     QVERIFY(isBlankOfFolderSize(root.data(Qt::DecorationRole).value<QIcon>(), list));
-    QTest::qWait(static_cast<int>(DirectoryList::iconsLatest.count() / 2));
+    QTest::qWait(600);
     QVERIFY(isBlankOfFolderSize(root.data(Qt::DecorationRole).value<QIcon>(), list));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
     QTRY_VERIFY(sameIcon(root.data(Qt::DecorationRole).value<QIcon>(),
                          list.style()->standardIcon(QStyle::SP_DirOpenIcon)));
 }

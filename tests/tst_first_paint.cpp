@@ -5,10 +5,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include <chrono>
 #include <memory>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -27,7 +24,7 @@ class TestFirstPaint : public QObject {
 
 private Q_SLOTS:
     void runsOnceAfterTheFirstPaint();
-    void runsByTheLatestWhenNeverPainted();
+    void neverRunsWhileNeverPainted();
     void neverRunsOnceTheWidgetIsGone();
 };
 
@@ -36,7 +33,7 @@ void TestFirstPaint::runsOnceAfterTheFirstPaint() {
     widget.resize(100, 100);
     int runs = 0;
     int paintsSeen = -1;
-    vellicor::afterFirstPaint(widget, 10s, [&] {
+    vellicor::afterFirstPaint(widget, [&] {
         ++runs;
         paintsSeen = widget.paints;
     });
@@ -55,16 +52,18 @@ void TestFirstPaint::runsOnceAfterTheFirstPaint() {
     QCOMPARE(runs, 1);
 }
 
-void TestFirstPaint::runsByTheLatestWhenNeverPainted() {
+// No timer stands in for a paint that does not come: a widget never painted needs
+// no start-up work, and gets it at its first paint.
+void TestFirstPaint::neverRunsWhileNeverPainted() {
     QWidget widget;
+    widget.resize(100, 100);
     int runs = 0;
-    vellicor::afterFirstPaint(widget, 100ms, [&] { ++runs; });
-    QTest::qWait(30);
+    vellicor::afterFirstPaint(widget, [&] { ++runs; });
+    QTest::qWait(600);
     QCOMPARE(runs, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 2000);
-    // Nothing more when it is painted at last.
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_COMPARE(runs, 1);
     QTest::qWait(50);
     QCOMPARE(runs, 1);
 }
@@ -73,7 +72,7 @@ void TestFirstPaint::neverRunsOnceTheWidgetIsGone() {
     int runs = 0;
     {
         auto painted = std::make_unique<QWidget>();
-        vellicor::afterFirstPaint(*painted, 10s, [&] { ++runs; });
+        vellicor::afterFirstPaint(*painted, [&] { ++runs; });
         // The work is queued by the paint; the widget goes before it runs.
         QPaintEvent paint(QRect(0, 0, 10, 10));
         QCoreApplication::sendEvent(painted.get(), &paint);
@@ -81,7 +80,7 @@ void TestFirstPaint::neverRunsOnceTheWidgetIsGone() {
     }
     {
         auto unpainted = std::make_unique<QWidget>();
-        vellicor::afterFirstPaint(*unpainted, 50ms, [&] { ++runs; });
+        vellicor::afterFirstPaint(*unpainted, [&] { ++runs; });
     }
     QTest::qWait(150);
     QCOMPARE(runs, 0);

@@ -30,13 +30,13 @@ DirectoryList::DirectoryList(QWidget* parent)
     useInactiveSelection(*this);
     // Looking the folders up in the icon theme reads the theme's whole index: a good
     // part of the start-up. Until they come, right after the first paint, a blank of
-    // their size keeps every name where it will stay.
+    // their size keeps every name where it will stay; a list never painted needs none.
     const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     QPixmap blank(side, side);
     blank.fill(Qt::transparent);
     const QIcon placeholder(blank);
     model_->setIcons(placeholder, placeholder);
-    afterFirstPaint(*viewport(), iconsLatest, [this] {
+    afterFirstPaint(*viewport(), [this] {
         model_->setIcons(style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this),
                          style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, this));
     });

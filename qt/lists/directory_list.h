@@ -6,7 +6,6 @@
 
 #include <QTreeView>
 
-#include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -27,10 +26,6 @@ class DirectoryList : public QTreeView {
     Q_DISABLE_COPY_MOVE(DirectoryList)
 
 public:
-    // The folder icons come right after the list's first paint, or after this when
-    // the list is not painted by then.
-    static constexpr std::chrono::milliseconds iconsLatest = startUpWorkLatest;
-
     explicit DirectoryList(QWidget* parent);
 
     // Lists path once and shows it, then emits pathChanged with the files the same
