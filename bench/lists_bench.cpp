@@ -10,6 +10,7 @@
 #include "qt/lists/file_list.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
+#include "qt/qt_name_rules.h"
 
 #include <QCoreApplication>
 
@@ -232,7 +233,8 @@ void BM_ListDirectoriesFloor(benchmark::State& state) {
 void BM_Navigate(benchmark::State& state) {
     const ManyEntries& entries = manyEntries();
     WidgetMessageBoxes messageBoxes;
-    MainMenu window(entries.start, systemDrives(entries.start), messageBoxes);
+    MainMenu window(entries.start, systemDrives(entries.start, vellicor::QtNameRules()),
+                    messageBoxes);
     window.show();
     QCoreApplication::processEvents();
     auto* directories = window.findChild<DirectoryList*>(QStringLiteral("Directory"));

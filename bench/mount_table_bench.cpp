@@ -5,6 +5,7 @@
 #include "figures.h"
 #include "platform/mount_drives.h"
 #include "qt/lists/drive_list.h"
+#include "qt/qt_name_rules.h"
 #include "tests/support/mount_table_fixture.h"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +44,8 @@ void BM_DriveListFromMountTable(benchmark::State& state) {
     const SavedTable& saved = savedTable(static_cast<int>(state.range(0)));
     const std::filesystem::path working = "/home/users/u17/panels";
     for (auto _ : state) {
-        const DriveList list(readMountDrives(saved.table, saved.labels, working), nullptr);
+        const DriveList list(
+            readMountDrives(saved.table, saved.labels, working, vellicor::QtNameRules()), nullptr);
         benchmark::DoNotOptimize(list.driveIndexOf(working));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -12,6 +12,7 @@
 #include "qt/lists/directory_list.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
+#include "qt/qt_name_rules.h"
 #include "qt/vellicor_icon.h"
 
 #include <QAbstractItemModel>
@@ -185,7 +186,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
     vellicor::WidgetMessageBoxes messageBoxes;
-    vellicor::MainMenu mainMenu(workingDirectory, vellicor::systemDrives(workingDirectory),
+    vellicor::MainMenu mainMenu(workingDirectory,
+                                vellicor::systemDrives(workingDirectory, vellicor::QtNameRules()),
                                 messageBoxes);
     vellicor::setWindowIconAfterFirstPaint(mainMenu);
     if (isEntries) {

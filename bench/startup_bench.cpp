@@ -8,6 +8,7 @@
 #include "platform/drives.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
+#include "qt/qt_name_rules.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -97,7 +98,8 @@ void BM_ShowMainWindow(benchmark::State& state) {
     WidgetMessageBoxes messageBoxes;
     for (auto _ : state) {
         auto window = std::make_unique<MainMenu>(
-            folder.directory.path(), systemDrives(folder.directory.path()), messageBoxes);
+            folder.directory.path(), systemDrives(folder.directory.path(), vellicor::QtNameRules()),
+            messageBoxes);
         showNow(*window);
         state.PauseTiming();
         window.reset();

@@ -9,6 +9,7 @@
 #include "qt/help_window.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
+#include "qt/qt_name_rules.h"
 #include "qt/results_window.h"
 #include "qt/text_box.h"
 #include "search/gauge_scanner.h"
@@ -147,7 +148,8 @@ void BM_SearchThroughWindow(benchmark::State& state) {
     std::filesystem::current_path(folder.directory.path());
     DefaultAnswers answers;
     {
-        MainMenu window(folder.directory.path(), systemDrives(folder.directory.path()), answers);
+        MainMenu window(folder.directory.path(),
+                        systemDrives(folder.directory.path(), vellicor::QtNameRules()), answers);
         window.show();
         QCoreApplication::processEvents();
         auto* files = window.findChild<QAbstractItemView*>(QStringLiteral("File"));

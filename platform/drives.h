@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/drive_entry.h"
+#include "platform/name_rules.h"
 
 #include <filesystem>
 #include <vector>
@@ -11,6 +12,8 @@ namespace vellicor {
 // real file systems (see isUserMount), always with "/" and the mount that holds the
 // working directory, read from the mount table without asking any of them
 // (see mountDrives). Labelled by path, with the volume label when there is one.
-[[nodiscard]] std::vector<DriveEntry> systemDrives(const std::filesystem::path& workingDirectory);
+// Paths are shown as rules decode them.
+[[nodiscard]] std::vector<DriveEntry> systemDrives(const std::filesystem::path& workingDirectory,
+                                                   const NameRules& rules);
 
 } // namespace vellicor

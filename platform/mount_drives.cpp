@@ -1,18 +1,14 @@
 #include "mount_drives.h"
 
+#include "files/path_rules.h"
 #include "platform/mount_filter.h"
-#include "platform/native_path.h"
-#include "platform/shown_text.h"
+#include "search/shown_name.h"
 
 #include <string_view>
 
 namespace vellicor {
 
 namespace {
-
-QByteArray bytesOf(std::string_view text) {
-    return {text.data(), static_cast<qsizetype>(text.size())};
-}
 
 bool holds(std::string_view mountPoint, std::string_view path) {
     if (mountPoint == "/") {
@@ -37,52 +33,53 @@ std::string_view workingMountPoint(const std::vector<MountTableEntry>& table,
 
 // By device number first; file systems that report a number of their own (btrfs)
 // are found by the device they were mounted from.
-QString labelOf(const MountTableEntry& entry, const std::vector<VolumeLabel>& labels) {
+std::string labelOf(const MountTableEntry& entry, const std::vector<VolumeLabel>& labels) {
     for (const VolumeLabel& label : labels) {
         const bool isSameNumber =
             label.hasDeviceNumber && label.major == entry.major && label.minor == entry.minor;
         if (isSameNumber || label.device == entry.source) {
-            return withVisibleControls(
-                QString::fromUtf8(label.label.data(), static_cast<qsizetype>(label.label.size())));
+            return withVisibleControls(label.label);
         }
     }
     return {};
 }
 
-QString driveLabel(const std::filesystem::path& root, const QString& volumeLabel) {
-    const QString shown = toDisplayString(root);
-    return volumeLabel.isEmpty() ? shown : shown + QStringLiteral(" [") + volumeLabel + u']';
+std::string driveLabel(const std::filesystem::path& root, const std::string& volumeLabel,
+                       const NameRules& rules) {
+    std::string shown = withVisibleControls(rules.decodedPath(root));
+    return volumeLabel.empty() ? shown : shown + " [" + volumeLabel + "]";
 }
 
 } // namespace
 
 std::vector<DriveEntry> mountDrives(const std::vector<MountTableEntry>& table,
                                     const std::vector<VolumeLabel>& labels,
-                                    const std::filesystem::path& workingDirectory) {
+                                    const std::filesystem::path& workingDirectory,
+                                    const NameRules& rules) {
     std::vector<Mount> mounts;
     mounts.reserve(table.size() + 1);
     for (const MountTableEntry& entry : table) {
-        mounts.push_back({bytesOf(entry.mountPoint), bytesOf(entry.type), bytesOf(entry.source),
-                          labelOf(entry, labels)});
+        mounts.push_back({entry.mountPoint, entry.type, entry.source, labelOf(entry, labels)});
     }
     // A table that lacks "/" (a chroot that is no mount of its own) still has it.
-    mounts.push_back({QByteArrayLiteral("/"), {}, {}});
+    mounts.push_back({"/", {}, {}});
 
     std::vector<DriveEntry> drives;
-    for (const Mount& mount :
-         driveMounts(mounts, bytesOf(workingMountPoint(table, workingDirectory)))) {
-        const std::filesystem::path root = fromNativeBytes(mount.path);
-        drives.push_back({root, driveLabel(root, mount.label).toStdString()});
+    for (const Mount& mount : driveMounts(mounts, workingMountPoint(table, workingDirectory))) {
+        const std::filesystem::path root(mount.path);
+        drives.push_back({root, driveLabel(root, mount.label, rules)});
     }
     return drives;
 }
 
 std::vector<DriveEntry> readMountDrives(const std::filesystem::path& mountTable,
                                         const std::filesystem::path& labelDirectory,
-                                        const std::filesystem::path& workingDirectory) {
+                                        const std::filesystem::path& workingDirectory,
+                                        const NameRules& rules) {
     std::string text;
     (void)readProcFile(mountTable, text);
-    return mountDrives(parseMountInfo(text), readVolumeLabels(labelDirectory), workingDirectory);
+    return mountDrives(parseMountInfo(text), readVolumeLabels(labelDirectory), workingDirectory,
+                       rules);
 }
 
 } // namespace vellicor

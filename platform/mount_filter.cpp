@@ -1,9 +1,9 @@
 #include "mount_filter.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <array>
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace vellicor {
@@ -72,19 +72,17 @@ constexpr std::array systemTrees = {
 };
 
 template <std::size_t size>
-bool contains(const std::array<std::string_view, size>& list, const QByteArray& value) {
-    const std::string_view text(value.constData(), static_cast<std::size_t>(value.size()));
-    return std::find(list.begin(), list.end(), text) != list.end();
+bool contains(const std::array<std::string_view, size>& list, std::string_view value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-bool isAtOrBelow(const QByteArray& path, std::string_view tree) {
-    const QByteArrayView root(tree.data(), static_cast<qsizetype>(tree.size()));
-    return path.startsWith(root) && (path.size() == root.size() || path.at(root.size()) == '/');
+bool isAtOrBelow(std::string_view path, std::string_view tree) {
+    return path.starts_with(tree) && (path.size() == tree.size() || path[tree.size()] == '/');
 }
 
 } // namespace
 
-bool isUserMount(const QByteArray& path, const QByteArray& type, const QByteArray& device) {
+bool isUserMount(std::string_view path, std::string_view type, std::string_view device) {
     if (contains(pseudoTypes, type) || contains(pseudoDevices, device)) {
         return false;
     }
@@ -98,14 +96,14 @@ bool isUserMount(const QByteArray& path, const QByteArray& type, const QByteArra
         }
     }
     // Hidden directories hold the mounts of portals, AppImages and the like.
-    return !path.startsWith('.') && !path.contains("/.");
+    return !path.starts_with('.') && path.find("/.") == std::string_view::npos;
 }
 
 std::vector<Mount> driveMounts(const std::vector<Mount>& mounts,
-                               const QByteArray& workingMountPath) {
+                               std::string_view workingMountPath) {
     std::vector<Mount> kept;
     // A set, not a search of what is kept: systems with thousands of mounts exist.
-    QSet<QByteArray> seen;
+    std::set<std::string_view> seen;
     for (const Mount& mount : mounts) {
         const bool isAlwaysKept = mount.path == "/" || mount.path == workingMountPath;
         if (!seen.contains(mount.path) &&

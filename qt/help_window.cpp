@@ -3,7 +3,7 @@
 #include "files/working_directory.h"
 #include "form/controls.h"
 #include "form/window_texts.h"
-#include "platform/native_path.h"
+#include "qt/native_path.h"
 #include "qt/qt_name_rules.h"
 #include "qt/text_box.h"
 #include "vellicor_config.h"

@@ -4,6 +4,7 @@
 #include "qt/application_start.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
+#include "qt/qt_name_rules.h"
 #include "qt/vellicor_icon.h"
 
 #include <QApplication>
@@ -25,8 +26,9 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path shownPath = workingDirectory.displayPath();
 
     vellicor::WidgetMessageBoxes messageBoxes;
-    vellicor::MainMenu mainMenu(std::move(workingDirectory), vellicor::systemDrives(shownPath),
-                                messageBoxes);
+    const vellicor::QtNameRules rules;
+    vellicor::MainMenu mainMenu(std::move(workingDirectory),
+                                vellicor::systemDrives(shownPath, rules), messageBoxes);
     QObject::connect(&mainMenu, &vellicor::MainMenu::endRequested, app.get(),
                      &QCoreApplication::quit);
     vellicor::setWindowIconAfterFirstPaint(mainMenu);

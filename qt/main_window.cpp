@@ -1,12 +1,12 @@
 #include "main_window.h"
 
 #include "form/controls.h"
-#include "platform/native_path.h"
 #include "qt/about_window.h"
 #include "qt/help_window.h"
 #include "qt/lists/directory_list.h"
 #include "qt/lists/drive_list.h"
 #include "qt/lists/file_list.h"
+#include "qt/native_path.h"
 #include "qt/native_window.h"
 #include "qt/results_window.h"
 #include "qt/status_line.h"

@@ -5,8 +5,8 @@
 // announced.
 
 #include "platform/drives.h"
-#include "platform/native_path.h"
 #include "qt/main_window.h"
+#include "qt/native_path.h"
 #include "support/fixture_files.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"

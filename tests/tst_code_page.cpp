@@ -1,4 +1,4 @@
-#include "platform/code_page.h"
+#include "qt/code_page.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The directory list's model, put through QAbstractItemModelTester while it goes
 // from one listing to the next; the tester checks each index, parent and row count
 // and every signal the model sends on the way.
-#include "platform/native_path.h"
 #include "qt/lists/directory_model.h"
+#include "qt/native_path.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

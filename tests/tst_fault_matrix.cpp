@@ -15,11 +15,11 @@
 //   expect   what the user sees afterwards and the record gauges.txt then holds.
 // An empty prepare or inject does nothing; an empty act just performs the action.
 #include "platform/drives.h"
-#include "platform/native_path.h"
 #include "qt/help_window.h"
 #include "qt/lists/directory_list.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
+#include "qt/native_path.h"
 #include "qt/text_box.h"
 #include "search/results_file.h"
 #include "support/file_rights.h"

@@ -1,7 +1,7 @@
 // The file list's model: which of a listing's files it shows, in which order, and
 // under which names.
-#include "platform/native_path.h"
 #include "qt/lists/file_model.h"
+#include "qt/native_path.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // The drive list's choice of drive and the directory list's look, on their own.
-#include "platform/native_path.h"
 #include "qt/lists/directory_list.h"
 #include "qt/lists/drive_list.h"
+#include "qt/native_path.h"
 
 #include <QSignalSpy>
 #include <QStyle>

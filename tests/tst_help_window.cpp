@@ -1,6 +1,6 @@
 #include "files/working_directory.h"
-#include "platform/native_path.h"
 #include "qt/help_window.h"
+#include "qt/native_path.h"
 #include "support/qt_fixture_files.h"
 
 #include <QDir>

@@ -2,12 +2,12 @@
 // shown as plain text, its controls visible, isolated inside the program's own
 // words, in the lists, the path box and every real message box that can show it.
 #include "platform/drives.h"
-#include "platform/native_path.h"
-#include "platform/shown_text.h"
 #include "qt/lists/directory_list.h"
 #include "qt/lists/file_list.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
+#include "qt/native_path.h"
+#include "qt/shown_text.h"
 #include "support/fixture_files.h"
 
 #include <QAbstractButton>

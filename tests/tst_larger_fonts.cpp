@@ -5,9 +5,9 @@
 // For a look at them: VELLICOR_SCREENSHOT_DIR=<absolute dir> ctest --preset dev -R tst_larger_fonts
 
 #include "platform/drives.h"
-#include "platform/native_path.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
+#include "qt/native_path.h"
 #include "qt/twips.h"
 #include "support/fixture_files.h"
 #include "support/scripted_message_boxes.h"

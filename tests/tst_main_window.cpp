@@ -2,12 +2,12 @@
 // drives, the ways to search and to exit, and what a disabled window ignores.
 #include "files/error_reason.h"
 #include "platform/drives.h"
-#include "platform/native_path.h"
 #include "qt/lists/directory_list.h"
 #include "qt/lists/drive_list.h"
 #include "qt/lists/file_list.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
+#include "qt/native_path.h"
 #include "qt/results_window.h"
 #include "search/texts.h"
 #include "support/fixture_files.h"

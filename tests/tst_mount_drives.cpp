@@ -2,10 +2,11 @@
 // the test writes: what is offered, how it is labelled, and which drive the main
 // window starts on, down to mount points whose names are not UTF-8.
 #include "platform/mount_drives.h"
-#include "platform/native_path.h"
 #include "qt/lists/directory_list.h"
 #include "qt/lists/drive_list.h"
 #include "qt/main_window.h"
+#include "qt/native_path.h"
+#include "qt/qt_name_rules.h"
 #include "support/fixture_files.h"
 #include "support/mount_table_fixture.h"
 #include "support/scripted_message_boxes.h"
@@ -40,6 +41,9 @@ void writeLabelLinks(const fs::path& directory, const QStringList& links) {
         fs::create_symlink(parts.at(1).toStdString(), directory / parts.at(0).toStdString());
     }
 }
+
+// Qt's decoding of the mount points, as the program's own window takes it.
+const vellicor::QtNameRules rules;
 
 QList<QByteArray> roots(const std::vector<DriveEntry>& drives) {
     QList<QByteArray> found;
@@ -158,7 +162,7 @@ void TestMountDrives::fromTable() {
     writeLabelLinks(base / "by-label", labels);
 
     const std::vector<DriveEntry> drives = vellicor::readMountDrives(
-        base / "mountinfo", base / "by-label", vellicor::fromNativeBytes(working));
+        base / "mountinfo", base / "by-label", vellicor::fromNativeBytes(working), rules);
     QCOMPARE(::roots(drives), roots);
     QCOMPARE(::shown(drives), shown);
 }
@@ -207,7 +211,8 @@ void TestMountDrives::labels() {
         label.major = deviceNumber.section(u':', 0, 0).toUInt();
         label.minor = deviceNumber.section(u':', 1).toUInt();
     }
-    const std::vector<DriveEntry> drives = vellicor::mountDrives({entry}, {label}, "/data/x");
+    const std::vector<DriveEntry> drives =
+        vellicor::mountDrives({entry}, {label}, "/data/x", rules);
     QCOMPARE(::shown(drives), (QStringList{QStringLiteral("/"), shown}));
 }
 
@@ -259,7 +264,7 @@ void TestMountDrives::manyMounts() {
     std::sort(expected.begin(), expected.end());
 
     const std::vector<DriveEntry> drives = vellicor::readMountDrives(
-        base / "mountinfo", base / "by-label", vellicor::fromNativeBytes(working));
+        base / "mountinfo", base / "by-label", vellicor::fromNativeBytes(working), rules);
     QCOMPARE(::roots(drives), expected);
     const QStringList labels = ::shown(drives);
     QVERIFY(labels.contains(QStringLiteral("/media/ann/My Disk [My Disk]")));
@@ -291,7 +296,8 @@ void TestMountDrives::startsOnWorkingMountNotUtf8() {
     vellicor::test::ScriptedMessageBoxes boxes;
     {
         vellicor::MainMenu window(
-            working, vellicor::readMountDrives(tablePath, tablePath / "none", working), boxes);
+            working, vellicor::readMountDrives(tablePath, tablePath / "none", working, rules),
+            boxes);
         QVERIFY(vellicor::test::showActive(window));
         auto* drive = window.findChild<vellicor::DriveList*>(QStringLiteral("Drive"));
         QVERIFY(drive != nullptr);

@@ -15,8 +15,8 @@ std::vector<Mount> mountTable(const QStringList& lines) {
     std::vector<Mount> mounts;
     for (const QString& line : lines) {
         const QStringList fields = line.split(u' ');
-        mounts.push_back({QFile::encodeName(fields.at(0)), fields.at(1).toUtf8(),
-                          fields.at(2).toUtf8(), fields.value(3)});
+        mounts.push_back({QFile::encodeName(fields.at(0)).toStdString(), fields.at(1).toStdString(),
+                          fields.at(2).toStdString(), fields.value(3).toStdString()});
     }
     return mounts;
 }
@@ -99,7 +99,9 @@ void TestMountFilter::isUserMount() {
     QFETCH(QByteArray, device);
     QFETCH(bool, expected);
     const QByteArray nativePath = QFile::encodeName(path);
-    QCOMPARE(vellicor::isUserMount(nativePath, type, device), expected);
+    QCOMPARE(
+        vellicor::isUserMount(nativePath.toStdString(), type.toStdString(), device.toStdString()),
+        expected);
 }
 
 void TestMountFilter::driveMounts_data() {
@@ -136,8 +138,9 @@ void TestMountFilter::driveMounts() {
 
     QStringList kept;
     for (const Mount& mount :
-         vellicor::driveMounts(mountTable(table), QFile::encodeName(workingMount))) {
-        kept << QFile::decodeName(mount.path) + u' ' + mount.label;
+         vellicor::driveMounts(mountTable(table), QFile::encodeName(workingMount).toStdString())) {
+        kept << QFile::decodeName(QByteArray::fromStdString(mount.path)) + u' ' +
+                    QString::fromStdString(mount.label);
     }
     QCOMPARE(kept, drives);
 }

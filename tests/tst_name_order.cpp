@@ -1,7 +1,7 @@
 // The lists' order of names against QString's own comparison without regard to case,
 // on many names that share long beginnings, differ in case, carry accents, or reach
 // beyond the BMP: the cases where a shortcut in the order would show.
-#include "platform/name_order.h"
+#include "qt/name_order.h"
 
 #include <QString>
 #include <QTest>

@@ -3,9 +3,9 @@
 // The reads are counted where the program opens a directory stream to list it, and
 // the shows where the directory list's model resets.
 #include "platform/drives.h"
-#include "platform/native_path.h"
 #include "qt/lists/directory_list.h"
 #include "qt/main_window.h"
+#include "qt/native_path.h"
 #include "support/fixture_files.h"
 #include "support/scripted_message_boxes.h"
 #include "support/top_level_windows.h"

@@ -1,5 +1,5 @@
 // File-name patterns with their Windows meaning, case ignored.
-#include "platform/wildcard_match.h"
+#include "qt/wildcard_match.h"
 
 #include <QTest>
 

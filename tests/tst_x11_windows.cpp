@@ -1,10 +1,10 @@
 // What only a real X server shows: the hints the window manager reads from each
 // window, and a secondary window destroyed by another client. Runs under Xvfb.
 #include "platform/drives.h"
-#include "platform/native_path.h"
 #include "qt/about_window.h"
 #include "qt/help_window.h"
 #include "qt/main_window.h"
+#include "qt/native_path.h"
 #include "qt/results_window.h"
 #include "support/scripted_message_boxes.h"
 

@@ -1,9 +1,9 @@
 #include "directory_list.h"
 
 #include "files/directory_reader.h"
-#include "platform/native_path.h"
 #include "qt/lists/directory_model.h"
 #include "qt/lists/focus_marks.h"
+#include "qt/native_path.h"
 
 #include <QIcon>
 #include <QKeyEvent>

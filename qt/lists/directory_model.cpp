@@ -1,7 +1,7 @@
 #include "directory_model.h"
 
-#include "platform/name_order.h"
-#include "platform/native_path.h"
+#include "qt/name_order.h"
+#include "qt/native_path.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "drive_list.h"
 
-#include "platform/native_path.h"
+#include "qt/native_path.h"
 
 namespace vellicor {
 

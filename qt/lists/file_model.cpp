@@ -1,8 +1,8 @@
 #include "file_model.h"
 
-#include "platform/name_order.h"
-#include "platform/native_path.h"
-#include "platform/wildcard_match.h"
+#include "qt/name_order.h"
+#include "qt/native_path.h"
+#include "qt/wildcard_match.h"
 
 #include <utility>
 

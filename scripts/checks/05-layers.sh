@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks that the link lines keep the layers apart: search/, files/ and form/ link no Qt,
-# platform/ links Qt Core but not Qt Gui or Widgets, and only qt/ links Widgets
-# itself. A configure of the tree into a temporary folder reads every target's link
+# Checks that the link lines keep the layers apart: search/, files/, platform/ and form/
+# link no Qt, only qt/ links Widgets itself, and no front end (qt/, win32/) links
+# another. A configure of the tree into a temporary folder reads every target's link
 # libraries (cmake/check_layers.cmake); nothing is built.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -19,4 +19,4 @@ grep -q "layers: every target links what its layer allows" "$build/configure.log
     echo "05-layers: the check did not run" >&2
     exit 1
 }
-echo "05-layers: search/, files/ and form/ link no Qt, platform/ only Qt Core, only qt/ links Widgets"
+echo "05-layers: search/, files/, platform/ and form/ link no Qt, only qt/ links Widgets, no front end links another"

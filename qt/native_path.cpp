@@ -1,6 +1,6 @@
 #include "native_path.h"
 
-#include "platform/shown_text.h"
+#include "qt/shown_text.h"
 
 #include <QDir>
 #include <QFile>

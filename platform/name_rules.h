@@ -1,0 +1,39 @@
+#pragma once
+
+#include "files/name_list.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellicor {
+
+// The rules on names that are the system's, not the program's: how a file name's
+// bytes decode, and how names compare without regard to case. Each front end supplies
+// its own system's (Qt's on the Qt side, the Win32 API's on Windows), so the lists
+// order and match names as the rest of the desktop does.
+class NameRules {
+public:
+    virtual ~NameRules() = default;
+
+    // The name decoded from the system's file-name encoding into UTF-8, nothing else
+    // changed (controls stay as they are).
+    [[nodiscard]] virtual std::string decodedName(NameList::View name) const = 0;
+    // The path likewise, with the system's own separators.
+    [[nodiscard]] virtual std::string decodedPath(const std::filesystem::path& path) const = 0;
+
+    // The indexes of all names, in the order the lists show them: by name without
+    // regard to case.
+    //   inOrder({"b", "a", "C"}) == {1, 0, 2}
+    [[nodiscard]] virtual std::vector<std::size_t> inOrder(const NameList& names) const = 0;
+    // The indexes of the names that match the file list's pattern, in that order. The
+    // pattern rules are those of Windows (see qt/wildcard_match.h), without
+    // regard to case.
+    //   matchingInOrder({"b.cfg", "A.CFG", "c.txt"}, "*.CFG") == {1, 0}
+    [[nodiscard]] virtual std::vector<std::size_t>
+    matchingInOrder(const NameList& names, std::string_view pattern) const = 0;
+};
+
+} // namespace vellicor
