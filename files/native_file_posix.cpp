@@ -117,7 +117,6 @@ private:
     bool exists_ = false;
     struct stat info_ {};
     int links_ = 0;
-    uid_t user_ = ::geteuid();
 };
 
 std::error_code LinkWalk::walk(const std::string& path, bool toDirectory) {
@@ -193,8 +192,9 @@ std::error_code LinkWalk::walk(const std::string& path, bool toDirectory) {
 std::error_code LinkWalk::enter(const std::string& component) {
     const int next = ::openat(directory_.get(), component.c_str(), directoryFlags);
     if (next < 0) {
-        // It was a directory when looked at: a link now was swapped in since.
-        return errno == ELOOP ? make_error_code(FileError::changedMeanwhile) : lastError();
+        // It was a directory when looked at: a link or a file was swapped in since.
+        return errno == ELOOP || errno == ENOTDIR ? make_error_code(FileError::changedMeanwhile)
+                                                  : lastError();
     }
     directory_.reset(next, true);
     shownDirectory_ /= component;
@@ -207,7 +207,7 @@ std::error_code LinkWalk::follow(const std::string& component, const struct stat
     if (::fstat(directory_.get(), &directory) != 0) {
         return lastError();
     }
-    if (!posix::mayFollowLink(directory.st_mode, directory.st_uid, link.st_uid, user_)) {
+    if (!posix::mayFollowLink(directory.st_mode, directory.st_uid, link.st_uid, ::geteuid())) {
         return make_error_code(FileError::foreignLink);
     }
     if (++links_ > maxLinks) {
