@@ -278,6 +278,9 @@ const auto replaceRows = std::to_array<ReplaceRow>({
      [](Scene& s) {
          ASSERT_EQ(::mkfifo((s.elsewhere / "fifo").c_str(), 0644), 0);
          fs::create_symlink(s.elsewhere / "fifo", s.gauges);
+         // A user without rights who could still put a file there.
+         fs::permissions(s.elsewhere, fs::perms(0777));
+         s.withoutRights = true;
      },
      vellicor::make_error_code(FileError::notRegularFile),
      [](Scene& s) {
@@ -287,6 +290,8 @@ const auto replaceRows = std::to_array<ReplaceRow>({
      [](Scene& s) {
          makeSocket(s.elsewhere / "socket");
          fs::create_symlink("../elsewhere/socket", s.gauges);
+         fs::permissions(s.elsewhere, fs::perms(0777));
+         s.withoutRights = true;
      },
      vellicor::make_error_code(FileError::notRegularFile),
      [](Scene& s) {
