@@ -182,17 +182,29 @@ cmp -s "$work/installed-help.txt" "$expected_help" \
     || fail "the installed program showed another help text: $(head -c 200 "$work/installed-help.txt")"
 timeout 60 "$wineserver" -w
 
+# One search of a panel.cfg the user put in that folder.
+user_dir=$(unix_path "$working_dir")
+printf 'gauge00=Cessna!Altimeter, 10, 20\r\ngauge01=Cessna!Clock,1,1\r\n' >"$user_dir/panel.cfg"
+timeout 60 "$wine" "$driver" search "$link_target" "$link_directory" </dev/null >"$work/results.txt"
+check "the installed program's Search Results" "$(cat "$work/results.txt")" " Cessna!Altimeter, Cessna!Clock,"
+record=$(od -An -tx1 "$user_dir/gauges.txt" | tr -s ' \n' ' ')
+check "gauges.txt in the shortcut's working directory" "$record" \
+    " 08 00 20 00$(printf ' Cessna!Altimeter, Cessna!Clock,' | od -An -tx1 | tr -s ' \n' ' ')"
+timeout 60 "$wineserver" -w
+
 # --- Uninstall, as Apps & features does --------------------------------------------
 uninstaller=$(value UninstallString)
 uninstaller=${uninstaller#\"}
 uninstaller=${uninstaller%\"}
 run 120 "$uninstaller" /S
 snapshot >"$work/after.txt"
-# All that may differ: the user's folder with the user's gauges.txt.
-user_folder=$(cd "$work" && realpath --relative-to=. "$(unix_path "$working_dir")")
+# All that may differ: the user's folder with the user's files.
+user_folder=$(cd "$work" && realpath --relative-to=. "$user_dir")
 check "what the uninstaller left" \
     "$(diff "$work/before.txt" "$work/after.txt" | sed -n 's/^[<>] //p' | tr '\n' '|')" \
-    "$user_folder|$user_folder/gauges.txt|"
+    "$user_folder|$user_folder/gauges.txt|$user_folder/panel.cfg|"
+check "the user's gauges.txt after the uninstall" \
+    "$(od -An -tx1 "$user_dir/gauges.txt" 2>/dev/null | tr -s ' \n' ' ')" "$record"
 # The wineserver has ended (run waits for it), so the registry is on the disk.
 check "registry values naming Vellicor after the uninstall" \
     "$(cat "$WINEPREFIX"/*.reg | grep -ci vellicor)" "0"

@@ -1,16 +1,18 @@
 // Starts an installed or unpacked vellicor.exe as the shell would, in a given working
-// directory, drives it from outside through window messages (as a user's clicks
-// arrive: posted commands, no pointers into the program) and prints what its window
-// shows, in UTF-8. The package tests compare that with the files shipped.
+// directory, types at it as a user does (keyboard input through SendInput, which
+// Wine delivers to the program's active window even on its null display driver) and
+// prints, in UTF-8, the text of the window that opens.
 //
 //   drive_program help PROGRAM WORKING_DIRECTORY
-//       opens Help > Help and prints the help window's text
+//       Alt+H, H (Help > Help): prints the help window's text
+//   drive_program search PROGRAM WORKING_DIRECTORY
+//       Tab to the file list, Home, Ctrl+S: prints the Search Results text
 //
-// Exits with 1, saying why on standard error, when a window does not show in time.
-#include "win32/resource_ids.h"
-
+// The program is ended afterwards. Exits with 1, saying why on standard error, when a
+// window does not show in time.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <windows.h>
 
@@ -84,16 +86,65 @@ void printUtf8(const std::wstring& text) {
               &written, nullptr);
 }
 
+// One key stroke in the program's input queue, in order with the others: modifiers
+// held around the key.
+void type(std::vector<WORD> modifiers, WORD key) {
+    std::vector<INPUT> inputs;
+    const auto add = [&inputs](WORD virtualKey, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = virtualKey;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    for (const WORD modifier : modifiers) {
+        add(modifier, 0);
+    }
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+    for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
+        add(*modifier, KEYEVENTF_KEYUP);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 int fail(const wchar_t* why) {
     std::fwprintf(stderr, L"drive_program: %ls\n", why);
     return 1;
 }
 
+int drive(std::wstring_view action, const PROCESS_INFORMATION& process) {
+    const HWND main = waitForTopLevel(process.dwProcessId, nullptr);
+    if (main == nullptr) {
+        return fail(L"the main window did not show");
+    }
+    WaitForInputIdle(process.hProcess, waitMilliseconds);
+    if (action == L"help") {
+        type({VK_MENU}, 'H');
+        type({}, 'H');
+    } else {
+        type({}, VK_TAB);
+        type({}, VK_HOME);
+        type({VK_CONTROL}, 'S');
+    }
+    const HWND shown = waitForTopLevel(process.dwProcessId, main);
+    HWND text = nullptr;
+    if (shown != nullptr) {
+        EnumChildWindows(shown, matchEdit, reinterpret_cast<LPARAM>(&text));
+    }
+    if (text == nullptr) {
+        return fail(L"no window with a text box opened over the main window");
+    }
+    printUtf8(windowText(text));
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4 || std::wstring(argv[1]) != L"help") {
-        return fail(L"usage: drive_program help PROGRAM WORKING_DIRECTORY");
+    if (argc != 4 ||
+        (std::wstring_view(argv[1]) != L"help" && std::wstring_view(argv[1]) != L"search")) {
+        return fail(L"usage: drive_program help|search PROGRAM WORKING_DIRECTORY");
     }
     std::wstring commandLine = L"\"" + std::wstring(argv[2]) + L"\"";
     STARTUPINFOW startup{};
@@ -103,23 +154,7 @@ int wmain(int argc, wchar_t** argv) {
                        &startup, &process) == FALSE) {
         return fail(L"the program did not start");
     }
-    int status = 0;
-    const HWND main = waitForTopLevel(process.dwProcessId, nullptr);
-    if (main == nullptr) {
-        status = fail(L"the main window did not show");
-    } else {
-        PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDM_HELP, 0), 0);
-        const HWND help = waitForTopLevel(process.dwProcessId, main);
-        HWND text = nullptr;
-        if (help != nullptr) {
-            EnumChildWindows(help, matchEdit, reinterpret_cast<LPARAM>(&text));
-        }
-        if (text == nullptr) {
-            status = fail(L"no help window with a text box showed");
-        } else {
-            printUtf8(windowText(text));
-        }
-    }
+    const int status = drive(argv[1], process);
     TerminateProcess(process.hProcess, 0);
     WaitForSingleObject(process.hProcess, waitMilliseconds);
     CloseHandle(process.hThread);
