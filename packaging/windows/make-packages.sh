@@ -2,14 +2,14 @@
 # Makes the two Windows packages of one vellicor.exe: the portable zip and the
 # per-user NSIS installer. The windows-cross build runs it (the windows_packages
 # target); the version comes from there.
-#   make-packages.sh PROGRAM VERSION PUBLISHER URL OUTPUT_DIR
+#   make-packages.sh PROGRAM VERSION PUBLISHER OUTPUT_DIR
 # writes OUTPUT_DIR/vellicor-VERSION-windows-x64.zip and
 # OUTPUT_DIR/vellicor-VERSION-windows-x64-setup.exe. The same sources give the same
 # bytes: every file gets the time SOURCE_DATE_EPOCH (by default the date of the
-# latest entry in packaging/changelog), fixed permissions and a sorted place.
+# latest entry in packaging/changelog.in), fixed permissions and a sorted place.
 set -euo pipefail
-[ $# -eq 5 ] || { echo "usage: $0 PROGRAM VERSION PUBLISHER URL OUTPUT_DIR" >&2; exit 2; }
-program=$1 version=$2 publisher=$3 url=$4 output=$5
+[ $# -eq 4 ] || { echo "usage: $0 PROGRAM VERSION PUBLISHER OUTPUT_DIR" >&2; exit 2; }
+program=$1 version=$2 publisher=$3 output=$4
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 
@@ -20,8 +20,8 @@ source_dir=$(cd "$here/../.." && pwd)
 [ -f "$program" ] || { echo "make-packages: no program at $program" >&2; exit 1; }
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    # The trailer line of the latest entry: " -- Name <mail>  Tue, 22 Dec 2026 12:00:00 +0000"
-    changed=$(sed -n 's/^ -- .*>  //p' "$source_dir/packaging/changelog" | head -n 1)
+    # The trailer line of the latest entry: " -- Maintainer  Tue, 22 Dec 2026 12:00:00 +0000"
+    changed=$(sed -n 's/^ -- .*  //p' "$source_dir/packaging/changelog.in" | head -n 1)
     SOURCE_DATE_EPOCH=$(date -d "$changed" +%s)
 fi
 export SOURCE_DATE_EPOCH
@@ -52,7 +52,7 @@ rm -f "$zip_file"
 installer=$output/$name-setup.exe
 makensis -V2 -NOCD \
     "-DVERSION=$version" "-DVERSION4=$version.0" \
-    "-DPUBLISHER=$publisher" "-DURL=$url" \
+    "-DPUBLISHER=$publisher" \
     "-DSTAGE=$stage" "-DOUTFILE=$installer" \
     "$here/vellicor.nsi"
 rm -rf "$stage"

@@ -1,11 +1,11 @@
 ; The per-user Windows installer, built by make-packages.sh with makensis:
-;   makensis -DVERSION=1.0.0 -DVERSION4=1.0.0.0 -DPUBLISHER=... -DURL=...
+;   makensis -DVERSION=1.0.0 -DVERSION4=1.0.0.0 -DPUBLISHER=...
 ;            -DSTAGE=<folder with the files> -DOUTFILE=<installer> vellicor.nsi
 ; It asks for no administrator rights: everything goes under the user's own profile
 ; and the user's own part of the registry.
 
-!ifndef VERSION | VERSION4 | PUBLISHER | URL | STAGE | OUTFILE
-    !error "make-packages.sh defines VERSION, VERSION4, PUBLISHER, URL, STAGE and OUTFILE"
+!ifndef VERSION | VERSION4 | PUBLISHER | STAGE | OUTFILE
+    !error "make-packages.sh defines VERSION, VERSION4, PUBLISHER, STAGE and OUTFILE"
 !endif
 
 Target amd64-unicode
@@ -77,7 +77,6 @@ Section "Vellicor"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\vellicor.exe,0"
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${URL}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'

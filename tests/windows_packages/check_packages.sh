@@ -3,16 +3,16 @@
 # in the registry, never by an exit status alone (Wine exits 0 for a program that
 # does not start). In a Wine prefix of its own on the null display driver, with HOME
 # a folder of the build, so no Windows folder links to a real home.
-#   check_packages.sh WINE WINESERVER PROGRAM VERSION PUBLISHER URL DRIVER PACKAGE_DIR WORK_DIR
+#   check_packages.sh WINE WINESERVER PROGRAM VERSION PUBLISHER DRIVER PACKAGE_DIR WORK_DIR
 # PACKAGE_DIR holds the build's packages of PROGRAM, vellicor.exe. They are made
 # again here (the same bytes must come out) and once with an older version for the
 # upgrade.
 set -uo pipefail
-[ $# -eq 9 ] || {
-    echo "usage: $0 WINE WINESERVER PROGRAM VERSION PUBLISHER URL DRIVER PACKAGE_DIR WORK_DIR" >&2
+[ $# -eq 8 ] || {
+    echo "usage: $0 WINE WINESERVER PROGRAM VERSION PUBLISHER DRIVER PACKAGE_DIR WORK_DIR" >&2
     exit 2
 }
-wine=$1 wineserver=$2 program=$3 version=$4 publisher=$5 url=$6 driver=$7 packages=$8 work=$9
+wine=$1 wineserver=$2 program=$3 version=$4 publisher=$5 driver=$6 packages=$7 work=$8
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 make_packages=$source_dir/packaging/windows/make-packages.sh
@@ -55,7 +55,7 @@ name=vellicor-$version-windows-x64
 zip=$packages/$name.zip installer=$packages/$name-setup.exe
 [ -f "$zip" ] && [ -f "$installer" ] || { fail "the build made no $name.zip and $name-setup.exe"; finish; }
 again=$work/packages-again
-"$make_packages" "$program" "$version" "$publisher" "$url" "$again" >/dev/null
+"$make_packages" "$program" "$version" "$publisher" "$again" >/dev/null
 cmp -s "$zip" "$again/$name.zip" && pass "the zip made again has the same bytes" \
     || fail "the zip made again from the same files differs"
 cmp -s "$installer" "$again/$name-setup.exe" && pass "the installer made again has the same bytes" \
@@ -124,7 +124,7 @@ timeout 60 "$wineserver" -w
 
 # --- Install an older version, then this one over it -------------------------------
 older=$(awk -F. '{ if ($3 > 0) $3--; else if ($2 > 0) $2--; else $1--; print $1 "." $2 "." $3 }' <<<"$version")
-"$make_packages" "$program" "$older" "$publisher" "$url" "$work/older" >/dev/null
+"$make_packages" "$program" "$older" "$publisher" "$work/older" >/dev/null
 run 120 "$work/older/vellicor-$older-windows-x64-setup.exe" /S
 check "the older version's entry" \
     "$(timeout 60 "$wine" reg query "$uninstall_key\\Vellicor" /v DisplayVersion 2>/dev/null | tr -d '\r' | awk '/DisplayVersion/ { print $3 }')" "$older"
