@@ -1,5 +1,8 @@
 #include "about_window.h"
 
+#include "form/controls.h"
+#include "form/window_texts.h"
+#include "qt/qt_name_rules.h"
 #include "qt/vellicor_icon.h"
 
 #include <QApplication>
@@ -41,23 +44,23 @@ private:
 
 AboutWindow::AboutWindow(QWidget& mainWindow)
     : SecondaryWindow(mainWindow, Placement::CentredOnScreen)
-    , Frame1(new QGroupBox(QStringLiteral("About Vellicor"), this))
+    , Frame1(new QGroupBox(toQString(texts::aboutFrameCaption), this))
     , txtAbout(new QTextEdit(this))
     , picLogo(new TorchPicture(this))
-    , cmdClose(new QPushButton(QStringLiteral("&Close"), this)) {
+    , cmdClose(new QPushButton(toQString(texts::aboutCloseCaption), this)) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("Quillfen"));
-    setClientTwips(4665, 3690);
+    setWindowTitle(toQString(texts::aboutWindowTitle));
+    setClientTwips(controls::aboutWindowSize.width, controls::aboutWindowSize.height);
 
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twipsRect(0, 120, 4575, 2895));
+    Frame1->setGeometry(placeOf(controls::aboutWindowControls, "Frame1"));
     QFont bold = Frame1->font();
     bold.setBold(true);
     Frame1->setFont(bold);
 
     txtAbout->setObjectName(QStringLiteral("txtAbout"));
-    txtAbout->setGeometry(twipsRect(120, 480, 4335, 2175));
-    txtAbout->setAccessibleName(QStringLiteral("About text"));
+    txtAbout->setGeometry(placeOf(controls::aboutWindowControls, "txtAbout"));
+    txtAbout->setAccessibleName(toQString(texts::aboutName));
     txtAbout->setReadOnly(true);
     txtAbout->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtAbout->setFrameShape(QFrame::NoFrame);
@@ -74,11 +77,11 @@ AboutWindow::AboutWindow(QWidget& mainWindow)
     whole.mergeBlockFormat(centred);
 
     picLogo->setObjectName(QStringLiteral("picLogo"));
-    picLogo->setGeometry(twipsRect(1920, 2160, 555, 615));
-    picLogo->setAccessibleName(QStringLiteral("Vellicor logo, a torch"));
+    picLogo->setGeometry(placeOf(controls::aboutWindowControls, "picLogo"));
+    picLogo->setAccessibleName(toQString(texts::logoName));
 
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setGeometry(twipsRect(1680, 3120, 1215, 495));
+    cmdClose->setGeometry(placeOf(controls::aboutWindowControls, "cmdClose"));
     cmdClose->setDefault(true);
     cmdClose->setFocus();
     connect(cmdClose, &QPushButton::clicked, this, &AboutWindow::cmdClose_Click);
@@ -90,10 +93,7 @@ AboutWindow::AboutWindow(QWidget& mainWindow)
 }
 
 QString AboutWindow::noticeText() {
-    return QStringLiteral("Vellicor, version " VELLICOR_VERSION "\n\n"
-                          "Finds the gauges named in a panel configuration file "
-                          "(panel.cfg), lists them and stores them in gauges.txt.\n\n"
-                          "Free software under the MIT licence.");
+    return toQString(aboutNotice(VELLICOR_VERSION));
 }
 
 } // namespace vellicor

@@ -36,20 +36,20 @@ HelpWindow::HelpWindow(QWidget& mainWindow, std::unique_ptr<WorkingDirectory> ow
     , workingDirectory_(ownDirectory_ ? ownDirectory_.get() : workingDirectory)
     , installedDirectory_(std::move(installedDirectory))
     , txtHelp(new QPlainTextEdit(this))
-    , cmdClose(new QPushButton(QStringLiteral("&Close"), this)) {
+    , cmdClose(new QPushButton(toQString(texts::helpCloseCaption), this)) {
     setObjectName(QStringLiteral("frmHelp"));
-    setWindowTitle(QStringLiteral("Help"));
-    setClientTwips(5775, 4035);
+    setWindowTitle(toQString(texts::helpWindowTitle));
+    setClientTwips(controls::helpWindowSize.width, controls::helpWindowSize.height);
 
     txtHelp->setObjectName(QStringLiteral("txtHelp"));
-    txtHelp->setGeometry(twipsRect(0, 120, 5775, 3135));
-    txtHelp->setAccessibleName(QStringLiteral("Help text"));
-    txtHelp->setAccessibleDescription(QStringLiteral("The content of the help file Help.ned"));
+    txtHelp->setGeometry(placeOf(controls::helpWindowControls, "txtHelp"));
+    txtHelp->setAccessibleName(toQString(texts::helpName));
+    txtHelp->setAccessibleDescription(toQString(texts::helpDescription));
     makeReadOnlyWrappingBox(*txtHelp);
 
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setGeometry(twipsRect(1920, 3480, 1575, 375));
-    cmdClose->setToolTip(QStringLiteral("Click here to close the help window."));
+    cmdClose->setGeometry(placeOf(controls::helpWindowControls, "cmdClose"));
+    cmdClose->setToolTip(toQString(texts::helpCloseTip));
     cmdClose->setDefault(true);
     connect(cmdClose, &QPushButton::clicked, this, &HelpWindow::cmdClose_Click);
 }

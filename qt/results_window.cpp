@@ -1,5 +1,7 @@
 #include "results_window.h"
 
+#include "form/controls.h"
+#include "qt/qt_name_rules.h"
 #include "qt/text_box.h"
 #include "search/texts.h"
 
@@ -11,28 +13,27 @@ namespace vellicor {
 
 ResultsWindow::ResultsWindow(QWidget& mainWindow)
     : SecondaryWindow(mainWindow)
-    , frameResults(new QGroupBox(QStringLiteral("Found these gauges:"), this))
+    , frameResults(new QGroupBox(toQString(texts::resultsFrameCaption), this))
     , txtResults(new QPlainTextEdit(frameResults))
-    , cmdClose(new QPushButton(QStringLiteral("Close"), this)) {
+    , cmdClose(new QPushButton(toQString(texts::resultsCloseCaption), this)) {
     setObjectName(QStringLiteral("frmResults"));
-    setWindowTitle(QStringLiteral("Search Results"));
-    setClientTwips(4590, 3690);
+    setWindowTitle(toQString(texts::resultsWindowTitle));
+    setClientTwips(controls::resultsWindowSize.width, controls::resultsWindowSize.height);
 
-    const QString resultsTip =
-        QStringLiteral("Here you see which gauges were found in the searched file.");
+    const QString resultsTip = toQString(texts::resultsTip);
     frameResults->setObjectName(QStringLiteral("frameResults"));
-    frameResults->setGeometry(twipsRect(240, 0, 4095, 3015));
+    frameResults->setGeometry(placeOf(controls::resultsWindowControls, "frameResults"));
     frameResults->setToolTip(resultsTip);
 
     txtResults->setObjectName(QStringLiteral("txtResults"));
-    txtResults->setGeometry(twipsRect(120, 240, 3855, 2655));
+    txtResults->setGeometry(placeOf(controls::resultsWindowControls, "txtResults"));
     txtResults->setToolTip(resultsTip);
-    txtResults->setAccessibleName(QStringLiteral("Gauges found"));
+    txtResults->setAccessibleName(toQString(texts::resultsName));
     makeReadOnlyWrappingBox(*txtResults);
 
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setGeometry(twipsRect(1440, 3120, 1455, 495));
-    cmdClose->setToolTip(QStringLiteral("Click here to close this dialog box."));
+    cmdClose->setGeometry(placeOf(controls::resultsWindowControls, "cmdClose"));
+    cmdClose->setToolTip(toQString(texts::resultsCloseTip));
     cmdClose->setDefault(true);
     connect(cmdClose, &QPushButton::clicked, this, &ResultsWindow::cmdClose_Click);
 }

@@ -35,6 +35,14 @@ QRect SecondaryWindow::twipsRect(int left, int top, int width, int height) const
     return twipsToPixelRect(left, top, width, height, scale_);
 }
 
+QRect SecondaryWindow::placeOf(std::span<const controls::Control> table,
+                               std::string_view name) const {
+    const controls::Control* control = controls::find(table, name);
+    return control == nullptr
+               ? QRect()
+               : twipsRect(control->left, control->top, control->width, control->height);
+}
+
 void SecondaryWindow::showOverMainWindow() {
     prepareToShow();
     // Disabling the main window takes the focus from its control.

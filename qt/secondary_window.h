@@ -1,7 +1,12 @@
 #pragma once
 
+#include "form/controls.h"
+
 #include <QDialog>
 #include <QPointer>
+
+#include <span>
+#include <string_view>
 
 class QRect;
 
@@ -46,6 +51,9 @@ protected:
     // at the window's scale.
     // twipsRect(240, 0, 4095, 3015) == QRect(16, 0, 273, 201) at the usual font
     [[nodiscard]] QRect twipsRect(int left, int top, int width, int height) const;
+    // The place of the control of that name in its window's table, in pixels.
+    [[nodiscard]] QRect placeOf(std::span<const controls::Control> table,
+                                std::string_view name) const;
 
     // Runs at every opening, before the main window is disabled.
     virtual void prepareToShow() {}
