@@ -1,17 +1,48 @@
+#include "files/working_directory.h"
+#include "win32/main_window.h"
 #include "win32/message_boxes.h"
 #include "win32/message_loop.h"
-#include "win32/resource_ids.h"
+#include "win32/windows_drives.h"
 
 #include <commctrl.h>
+#include <filesystem>
+#include <string>
+#include <vector>
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
-                    int /*show*/) {
+namespace {
+
+// The folder of vellicor.exe, where an unpacked or installed program keeps Help.ned.
+std::filesystem::path programFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return std::filesystem::path(path).parent_path();
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
+                    int show) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                         ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
+
     vellicor::win32::SystemMessageBoxes messageBoxes;
-    (void)messageBoxes;
-    const HACCEL shortcuts = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDA_MAIN_MENU));
-    return vellicor::win32::runMessageLoop(nullptr, shortcuts);
+    vellicor::win32::MainWindow window(messageBoxes, vellicor::WorkingDirectory::current(),
+                                       vellicor::win32::windowsDrives(), programFolder());
+    if (window.handle() == nullptr) {
+        return 1;
+    }
+    window.showFirst(show);
+    return vellicor::win32::runMessageLoop(window.handle(), window.shortcuts());
 }

@@ -116,7 +116,6 @@ TEST(Win32Resources, ProgramCarriesManifestAndVersion) {
     EXPECT_NE(manifest.find("<longPathAware"), std::string::npos);
     EXPECT_EQ(manifest.find("activeCodePage"), std::string::npos);
     EXPECT_FALSE(resourceText(module, RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_TORCH)).empty());
-    EXPECT_FALSE(resourceText(module, RT_ACCELERATOR, MAKEINTRESOURCEW(IDA_MAIN_MENU)).empty());
     FreeLibrary(module);
 
     DWORD ignored = 0;

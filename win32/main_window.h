@@ -1,0 +1,114 @@
+#pragma once
+
+#include "files/working_directory.h"
+#include "form/main_form.h"
+#include "form/main_view.h"
+#include "platform/drive_entry.h"
+#include "win32/message_boxes.h"
+#include "win32/secondary_windows.h"
+#include "win32/twips.h"
+#include "win32/windows_name_rules.h"
+
+#include <commctrl.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+#include <windows.h>
+
+namespace vellicor::win32 {
+
+// MainMenu: the program's main window, in plain Win32. Its controls come from the
+// form layer's table, its behaviour is MainForm's: the window procedure turns each
+// control's notification into the form's handler, and the window shows what the
+// form tells its MainView. A fixed single border with a title bar, a system menu and
+// a close box; no minimize, maximize or sizing.
+class MainWindow final : public MainView {
+public:
+    // Creates the window, hidden, and runs the form's load step; installedDirectory
+    // holds the installed Help.ned (empty: none).
+    MainWindow(MessageBoxes& messageBoxes, WorkingDirectory workingDirectory,
+               std::vector<DriveEntry> drives, std::filesystem::path installedDirectory = {});
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow() override;
+
+    // Null when the window could not be created.
+    [[nodiscard]] HWND handle() const { return window_; }
+    // The Ctrl shortcuts, for the message loop.
+    [[nodiscard]] HACCEL shortcuts() const { return shortcuts_; }
+    // The control of that name in the main window's table; nullptr when there is none.
+    [[nodiscard]] HWND control(std::string_view name) const;
+    [[nodiscard]] HWND toolTips() const { return toolTips_; }
+    // The menu command of that name in the menu table; 0 when there is none.
+    [[nodiscard]] static int menuCommand(std::string_view name);
+    // A secondary window; nullptr until it is first needed.
+    [[nodiscard]] SecondaryWindowBase* secondaryWindow(SecondaryWindow window) const;
+    [[nodiscard]] const MainForm& form() const { return *form_; }
+
+    // Shows the window for the first time, centred on its monitor.
+    void showFirst(int how);
+
+    // MainView
+    void showStatus(std::string_view text) override;
+    Answer showMessageBox(const BoxRequest& box) override;
+    void showPath(std::string_view path) override;
+    void showDirectoryRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow) override;
+    void showFileRows(const std::vector<std::string>& rows) override;
+    [[nodiscard]] int selectedFileRow() const override;
+    void showDrives(const std::vector<std::string>& labels) override;
+    void chooseDrive(int index) override;
+    void showFilters(std::span<const std::string_view> texts) override;
+    void chooseFilter(int index) override;
+    void showResultsText(std::string_view text) override;
+    void showHelpText(std::string_view text) override;
+    void openWindow(SecondaryWindow window) override;
+    void closeWindow(SecondaryWindow window) override;
+    void end() override;
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void createControls();
+    void createMenus();
+    void layOut();
+    void setDpi(UINT dpi);
+    void onCommand(int id, int code, HWND from);
+    // Enter: what a double-click does in the control with the focus.
+    void onEnter();
+    LRESULT onNotify(const NMHDR& header);
+    void answerRowText(NMLVDISPINFOW& request) const;
+    void comboChanged(HWND combo, int code);
+    SecondaryWindowBase& secondary(SecondaryWindow window);
+
+    MessageBoxes& messageBoxes_;
+    WindowsNameRules rules_;
+    std::unique_ptr<MainForm> form_;
+    HWND window_ = nullptr;
+    HACCEL shortcuts_ = nullptr;
+    HWND toolTips_ = nullptr;
+    std::vector<HWND> controls_;
+    Twips twips_;
+    HFONT font_ = nullptr;
+    HIMAGELIST folderIcons_ = nullptr;
+    int openFolderIcon_ = 0;
+    int closedFolderIcon_ = 0;
+
+    std::vector<std::wstring> directoryTexts_;
+    std::vector<DirectoryRow> directoryRows_;
+    std::vector<std::wstring> fileTexts_;
+    // The control that had the focus when the window was last deactivated.
+    HWND focus_ = nullptr;
+    // Set by end(): the window's destruction ends the message loop.
+    bool isEnding_ = false;
+
+    // Created at first use and kept to the end, so they keep their content.
+    std::unique_ptr<ResultsWindow> frmResults;
+    std::unique_ptr<HelpWindow> frmHelp;
+    std::unique_ptr<AboutWindow> frmAbout;
+};
+
+} // namespace vellicor::win32

@@ -1,0 +1,226 @@
+#include "win32/window_controls.h"
+
+#include "win32/wide_text.h"
+
+#include <commctrl.h>
+#include <string>
+
+namespace vellicor::win32 {
+
+namespace {
+
+using controls::Kind;
+
+// A drop-down list's window height is its height when dropped.
+constexpr int droppedRows = 8;
+
+struct ControlClass {
+    const wchar_t* name;
+    DWORD style;
+    DWORD extendedStyle;
+};
+
+ControlClass controlClass(Kind kind) {
+    constexpr DWORD list = LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
+                           LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS;
+    constexpr DWORD textBox = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
+    switch (kind) {
+    case Kind::label:
+        return {WC_STATICW, SS_LEFT, 0};
+    case Kind::statusLabel:
+        // The status bar role tells a screen reader what the line is.
+        return {STATUSCLASSNAMEW, CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, 0};
+    case Kind::pathBox:
+        return {WC_EDITW, ES_AUTOHSCROLL | ES_READONLY | WS_DISABLED, WS_EX_CLIENTEDGE};
+    case Kind::directoryList:
+    case Kind::fileList:
+        return {WC_LISTVIEWW, list, WS_EX_CLIENTEDGE};
+    case Kind::driveList:
+    case Kind::dropDownList:
+        return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL, 0};
+    case Kind::button:
+        return {WC_BUTTONW, BS_PUSHBUTTON, 0};
+    case Kind::frame:
+        return {WC_BUTTONW, BS_GROUPBOX, 0};
+    case Kind::textBox:
+        return {WC_EDITW, textBox, WS_EX_CLIENTEDGE};
+    case Kind::picture:
+        return {WC_STATICW, SS_ICON | SS_CENTERIMAGE | SS_REALSIZECONTROL, 0};
+    }
+    return {WC_STATICW, 0, 0};
+}
+
+} // namespace
+
+HWND createControl(HWND parent, const controls::Control& control, int id, StyleChange change) {
+    const ControlClass created = controlClass(control.kind);
+    DWORD style =
+        (WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | created.style | change.added) & ~change.removed;
+    if (control.tabOrder >= 0) {
+        style |= WS_TABSTOP;
+    }
+    const std::wstring caption = widen(control.caption);
+    const HWND window = CreateWindowExW(created.extendedStyle & ~change.removedExtended,
+                                        created.name, caption.c_str(), style, 0, 0, 0, 0, parent,
+                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                        GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    if (control.kind == Kind::directoryList || control.kind == Kind::fileList) {
+        ListView_SetExtendedListViewStyle(window, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+        LVCOLUMNW column{};
+        column.mask = LVCF_WIDTH;
+        ListView_InsertColumn(window, 0, &column);
+    }
+    if (control.kind == Kind::textBox) {
+        // Help.ned may hold up to a MiB; the default limit is 32,767 characters.
+        SendMessageW(window, EM_SETLIMITTEXT, 0, 0);
+    }
+    return window;
+}
+
+void createHiddenLabel(HWND parent, std::span<const controls::AccessibleName> names,
+                       std::string_view control) {
+    for (const controls::AccessibleName& named : names) {
+        if (named.control == control && named.label.empty()) {
+            const std::wstring name = widen(named.name);
+            CreateWindowExW(0, WC_STATICW, name.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0,
+                            0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+        }
+    }
+}
+
+RECT controlRect(std::span<const controls::Control> table, const controls::Control& control,
+                 const Twips& twips) {
+    int left = control.left;
+    int top = control.top;
+    if (!control.container.empty()) {
+        if (const controls::Control* container = controls::find(table, control.container)) {
+            left += container->left;
+            top += container->top;
+        }
+    }
+    return twips.rect(left, top, control.width, control.height);
+}
+
+void placeControl(HWND window, std::span<const controls::Control> table,
+                  const controls::Control& control, const Twips& twips, HFONT font) {
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const RECT place = controlRect(table, control, twips);
+    int height = place.bottom - place.top;
+    if (control.kind == Kind::driveList || control.kind == Kind::dropDownList) {
+        height *= droppedRows;
+    }
+    SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (control.kind == Kind::directoryList || control.kind == Kind::fileList) {
+        RECT client{};
+        GetClientRect(window, &client);
+        ListView_SetColumnWidth(window, 0, client.right - client.left);
+    }
+}
+
+SIZE windowSize(const controls::Size& client, const Twips& twips, DWORD style, DWORD extendedStyle,
+                bool hasMenu) {
+    RECT frame = twips.rect(0, 0, client.width, client.height);
+    if (AdjustWindowRectExForDpi(&frame, style, hasMenu ? TRUE : FALSE, extendedStyle,
+                                 twips.dpi()) == FALSE) {
+        AdjustWindowRectEx(&frame, style, hasMenu ? TRUE : FALSE, extendedStyle);
+    }
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+HWND createToolTips(HWND owner) {
+    const HWND toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
+                                          nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (toolTips != nullptr) {
+        // Long tips wrap rather than run off the screen.
+        SendMessageW(toolTips, TTM_SETMAXTIPWIDTH, 0, 400);
+    }
+    return toolTips;
+}
+
+void addToolTip(HWND toolTips, HWND control, std::wstring_view text) {
+    std::wstring shown(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = GetParent(control);
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = shown.data();
+    SendMessageW(toolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+namespace {
+
+RECT areaInParent(HWND control) {
+    RECT area{};
+    GetWindowRect(control, &area);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&area), 2);
+    return area;
+}
+
+} // namespace
+
+void addAreaToolTip(HWND toolTips, HWND control, std::wstring_view text) {
+    std::wstring shown(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = GetParent(control);
+    tool.uId = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    tool.rect = areaInParent(control);
+    tool.lpszText = shown.data();
+    SendMessageW(toolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void moveAreaToolTip(HWND toolTips, HWND control) {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = GetParent(control);
+    tool.uId = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    tool.rect = areaInParent(control);
+    SendMessageW(toolTips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+std::wstring toolTipText(HWND toolTips, HWND control) {
+    // A tool is found by its window, or, for an area tool, by the control's id.
+    for (const bool isArea : {false, true}) {
+        wchar_t text[1024] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.hwnd = GetParent(control);
+        tool.uId = isArea ? static_cast<UINT_PTR>(GetDlgCtrlID(control))
+                          : reinterpret_cast<UINT_PTR>(control);
+        tool.lpszText = text;
+        if (SendMessageW(toolTips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)) != FALSE) {
+            SendMessageW(toolTips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+            return text;
+        }
+    }
+    return {};
+}
+
+void centreWindow(HWND window, HWND over) {
+    RECT area{};
+    if (over != nullptr) {
+        GetWindowRect(over, &area);
+    } else {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        area = monitor.rcWork;
+    }
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace vellicor::win32

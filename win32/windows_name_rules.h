@@ -1,0 +1,22 @@
+#pragma once
+
+#include "form/name_rules.h"
+
+namespace vellicor::win32 {
+
+// The Win32 API's rules on names, as Explorer applies them: names decode from
+// UTF-16, order as Explorer orders them (StrCmpLogicalW: without regard to case,
+// digits by their value), and match the file list's pattern by PathMatchSpecW.
+//   inOrder({"b", "a10", "A9"}) == {2, 1, 0}
+class WindowsNameRules final : public NameRules {
+public:
+    WindowsNameRules() = default;
+
+    [[nodiscard]] std::string decodedName(NameList::View name) const override;
+    [[nodiscard]] std::string decodedPath(const std::filesystem::path& path) const override;
+    [[nodiscard]] std::vector<std::size_t> inOrder(const NameList& names) const override;
+    [[nodiscard]] std::vector<std::size_t> matchingInOrder(const NameList& names,
+                                                           std::string_view pattern) const override;
+};
+
+} // namespace vellicor::win32
