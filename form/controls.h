@@ -95,6 +95,32 @@ inline constexpr std::array aboutWindowControls = {
     Control{"cmdClose", Kind::button, 1680, 3120, 1215, 495, texts::aboutCloseCaption, {}, 1},
 };
 
+// What a screen reader calls a control whose caption does not name it, and the label
+// in the same table that shows that name, if one does. A front end without its own
+// way of naming a control names it by a label just before it.
+struct AccessibleName {
+    std::string_view control;
+    std::string_view name;
+    std::string_view label = {};
+};
+inline constexpr std::array mainWindowNames = {
+    AccessibleName{"txtDirName", texts::dirNameName},
+    AccessibleName{"Directory", texts::directoryName, "LabelDir"},
+    AccessibleName{"File", texts::fileName, "lblFiles"},
+    AccessibleName{"Drive", texts::driveName},
+    AccessibleName{"cboFileTypes", texts::fileTypesName},
+};
+inline constexpr std::array resultsWindowNames = {
+    AccessibleName{"txtResults", texts::resultsName},
+};
+inline constexpr std::array helpWindowNames = {
+    AccessibleName{"txtHelp", texts::helpName},
+};
+inline constexpr std::array aboutWindowNames = {
+    AccessibleName{"txtAbout", texts::aboutName},
+    AccessibleName{"picLogo", texts::logoName},
+};
+
 // The main window's menus, in order: each menu, then its items up to the next menu.
 enum class MenuKind { menu, item, separator };
 struct MenuEntry {
