@@ -350,8 +350,8 @@ namespace {
 
 TEST(DriveLetterEntries, ShowEachRootWithItsVolumeLabel) {
     const PlainNameRules rules;
-    const std::vector<vellicor::DriveLetter> letters = {
-        {fs::path("C:/"), "System", true}, {fs::path("D:/"), "", false}};
+    const std::vector<vellicor::DriveLetter> letters = {{fs::path("C:/"), "System", true},
+                                                        {fs::path("D:/"), "", false}};
     const std::vector<vellicor::DriveEntry> entries = vellicor::driveLetterEntries(letters, rules);
     ASSERT_EQ(entries.size(), 2U);
     EXPECT_EQ(entries[0].root, fs::path("C:/"));

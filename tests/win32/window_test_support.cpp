@@ -72,11 +72,21 @@ LRESULT CALLBACK MainWindowFixture::logStatus(HWND window, UINT message, WPARAM 
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
+namespace {
+
+int quitMessages = 0;
+
+} // namespace
+
+int quitMessagesSeen() {
+    return quitMessages;
+}
+
 void pumpMessages(HWND mainWindow, HACCEL shortcuts) {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
         if (message.message == WM_QUIT) {
-            // The program ended: the test reads that from the window, not the queue.
+            ++quitMessages;
             continue;
         }
         if (!win32::translateProgramMessage(mainWindow, shortcuts, message)) {
@@ -126,6 +136,8 @@ void pressKey(win32::MainWindow& main, HWND window, UINT key, UINT modifier) {
 namespace {
 
 LPARAM rowPoint(HWND list, int row) {
+    // Scrolled to first, as a user would.
+    ListView_EnsureVisible(list, row, FALSE);
     RECT item{};
     ListView_GetItemRect(list, row, &item, LVIR_LABEL);
     return MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);

@@ -81,6 +81,8 @@ private:
 // Dispatches every message waiting for this thread, each through the program's own
 // keyboard handling first (win32::translateProgramMessage).
 void pumpMessages(HWND mainWindow, HACCEL shortcuts);
+// How many WM_QUIT messages pumpMessages has taken so far: the program's end.
+[[nodiscard]] int quitMessagesSeen();
 
 // A key pressed and released in window, with Ctrl, Shift or Alt held down (VK_CONTROL,
 // VK_SHIFT, VK_MENU; 0 for none), through the program's keyboard handling.

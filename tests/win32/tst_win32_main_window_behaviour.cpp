@@ -1,0 +1,343 @@
+// The Win32 main window driven as a user drives it, through the controls' own
+// messages and the program's keyboard handling: each way to search, the boxes, the
+// filters, the directories and drives, the exit, and the secondary windows over the
+// disabled main window.
+#include "support/fixture_files.h"
+#include "win32/wide_text.h"
+#include "window_test_support.h"
+
+#include <commctrl.h>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <shellapi.h>
+#include <string>
+#include <tuple>
+#include <vector>
+#include <windows.h>
+
+namespace vellicor::test {
+namespace {
+
+using win32::MainWindow;
+using win32::widen;
+
+constexpr char panelBytes[] = "[Window00]\r\ngauge00=abc, 10, 20\r\ngauge01=de f,1,1\r\n";
+constexpr wchar_t panelResults[] = L" abc, de f,";
+// 08 00, the length 11, then the result text.
+const std::string panelRecord = std::string("\x08\x00\x0b\x00", 4) + " abc, de f,";
+
+void clickButton(HWND button) {
+    SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+void chooseMenu(MainWindow& window, const char* item) {
+    SendMessageW(window.handle(), WM_COMMAND, MAKEWPARAM(MainWindow::menuCommand(item), 0), 0);
+}
+
+struct SearchWay {
+    const char* name;
+    std::function<void(MainWindowFixture&)> search;
+    // The control the focus goes back to on Close.
+    const char* focusAfter;
+};
+
+const std::vector<SearchWay> searchWays = {
+    {"button",
+     [](MainWindowFixture& f) {
+         SetFocus(f.control("cmdSearch"));
+         clickButton(f.control("cmdSearch"));
+     },
+     "cmdSearch"},
+    {"menu", [](MainWindowFixture& f) { chooseMenu(f.window(), "mnuSearch"); }, "File"},
+    {"ctrlS", [](MainWindowFixture& f) { pressKey(f.window(), GetFocus(), 'S', VK_CONTROL); },
+     "File"},
+    {"doubleClick", [](MainWindowFixture& f) { doubleClickRow(f.control("File"), 0); }, "File"},
+    {"enter", [](MainWindowFixture& f) { pressKey(f.window(), f.control("File"), VK_RETURN); },
+     "File"},
+};
+
+void PrintTo(const SearchWay& way, std::ostream* out) {
+    *out << way.name;
+}
+
+class Win32SearchWays : public testing::TestWithParam<SearchWay> {};
+
+TEST_P(Win32SearchWays, SearchTheSelectedFileAndShowTheResultsOverTheDisabledMainWindow) {
+    MainWindowFixture fixture;
+    ASSERT_TRUE(writeFile(fixture.directory() / "panel.cfg", panelBytes));
+    fixture.start();
+    const HWND files = fixture.control("File");
+    ASSERT_EQ(rowTexts(files), std::vector<std::wstring>{L"panel.cfg"});
+    clickRow(files, 0);
+    SetFocus(files);
+    ASSERT_EQ(ListView_GetNextItem(files, -1, LVNI_SELECTED), 0);
+    fixture.clearStatusLog();
+
+    GetParam().search(fixture);
+    pumpMessages(fixture.main(), fixture.window().shortcuts());
+
+    const HWND results = fixture.secondary(SecondaryWindow::results);
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(IsWindowVisible(results));
+    EXPECT_FALSE(IsWindowEnabled(fixture.main()));
+    EXPECT_EQ(
+        textOf(fixture.window().secondaryWindow(SecondaryWindow::results)->control("txtResults")),
+        panelResults);
+    EXPECT_EQ(
+        fixture.statusLog(),
+        (std::vector<std::wstring>{L"Checking if a file was selected...", L"Checking file type...",
+                                   L"Searching file...", L"Finished searching procedure!"}));
+    EXPECT_EQ(readFile(fixture.directory() / "gauges.txt"), panelRecord);
+    EXPECT_TRUE(fixture.boxes.asked.empty());
+
+    clickButton(fixture.window().secondaryWindow(SecondaryWindow::results)->control("cmdClose"));
+    pumpMessages(fixture.main(), fixture.window().shortcuts());
+    EXPECT_FALSE(IsWindowVisible(results));
+    EXPECT_TRUE(IsWindowEnabled(fixture.main()));
+    EXPECT_EQ(textOf(fixture.control("lblStatus")), L"Ready...");
+    EXPECT_EQ(GetFocus(), fixture.control(GetParam().focusAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Win32SearchWays, testing::ValuesIn(searchWays),
+                         [](const testing::TestParamInfo<SearchWay>& way) {
+                             return std::string(way.param.name);
+                         });
+
+TEST(Win32MainWindow, NoSelectionShowsTheInformationBoxThenReady) {
+    MainWindowFixture fixture;
+    ASSERT_TRUE(writeFile(fixture.directory() / "panel.cfg", panelBytes));
+    fixture.start();
+    clickButton(fixture.control("cmdSearch"));
+    ASSERT_EQ(fixture.boxes.asked.size(), 1U);
+    const AskedBox& box = fixture.boxes.asked[0];
+    EXPECT_EQ(box.text, L"You must select a file first!");
+    EXPECT_EQ(box.title, L"Information:");
+    EXPECT_EQ(box.style & (MB_ICONMASK | MB_TYPEMASK), UINT{MB_ICONINFORMATION | MB_OK});
+    EXPECT_EQ(box.owner, fixture.main());
+    EXPECT_EQ(box.statusWhileOpen, L"No file selected!");
+    EXPECT_EQ(textOf(fixture.control("lblStatus")), L"Ready...");
+    EXPECT_EQ(fixture.secondary(SecondaryWindow::results), nullptr);
+    EXPECT_TRUE(readFile(fixture.directory() / "gauges.txt").empty());
+}
+
+struct NotPanelAnswer {
+    const char* name;
+    int answer;
+    bool isSearched;
+};
+
+void PrintTo(const NotPanelAnswer& answer, std::ostream* out) {
+    *out << answer.name;
+}
+
+class Win32NotPanelQuestion : public testing::TestWithParam<NotPanelAnswer> {};
+
+TEST_P(Win32NotPanelQuestion, AsksWithYesAsDefaultAndSearchesOnlyOnYes) {
+    MainWindowFixture fixture;
+    ASSERT_TRUE(writeFile(fixture.directory() / "panel.bak", panelBytes));
+    fixture.start();
+    // All files (*.*), by the keyboard on the closed drop-down list.
+    SetFocus(fixture.control("cboFileTypes"));
+    pressKey(fixture.window(), fixture.control("cboFileTypes"), VK_DOWN);
+    pressKey(fixture.window(), fixture.control("cboFileTypes"), VK_DOWN);
+    ASSERT_EQ(rowTexts(fixture.control("File")), std::vector<std::wstring>{L"panel.bak"});
+    clickRow(fixture.control("File"), 0);
+    fixture.boxes.answers = {GetParam().answer};
+    clickButton(fixture.control("cmdSearch"));
+
+    ASSERT_EQ(fixture.boxes.asked.size(), 1U);
+    const AskedBox& box = fixture.boxes.asked[0];
+    EXPECT_EQ(box.text, L"This is not a panel.cfg file.If you try to search it for gauges the "
+                        L"program may stop responding.Proceed anyway?");
+    EXPECT_EQ(box.title, L"Warning");
+    EXPECT_EQ(box.style & (MB_ICONMASK | MB_TYPEMASK | MB_DEFMASK),
+              UINT{MB_ICONEXCLAMATION | MB_YESNO | MB_DEFBUTTON1});
+    EXPECT_EQ(box.statusWhileOpen, L"File isn't a panel configuration file (panel.cfg)!");
+    if (GetParam().isSearched) {
+        EXPECT_EQ(readFile(fixture.directory() / "gauges.txt"), panelRecord);
+        EXPECT_TRUE(IsWindowVisible(fixture.secondary(SecondaryWindow::results)));
+        EXPECT_EQ(textOf(fixture.control("lblStatus")), L"Finished searching procedure!");
+    } else {
+        EXPECT_TRUE(readFile(fixture.directory() / "gauges.txt").empty());
+        EXPECT_EQ(fixture.secondary(SecondaryWindow::results), nullptr);
+        EXPECT_EQ(textOf(fixture.control("lblStatus")), L"Ready...");
+        EXPECT_TRUE(IsWindowEnabled(fixture.main()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Win32NotPanelQuestion,
+                         testing::Values(NotPanelAnswer{"yes", IDYES, true},
+                                         NotPanelAnswer{"no", IDNO, false}),
+                         [](const testing::TestParamInfo<NotPanelAnswer>& answer) {
+                             return std::string(answer.param.name);
+                         });
+
+struct ExitWay {
+    const char* name;
+    std::function<void(MainWindowFixture&)> ask;
+};
+
+void PrintTo(const ExitWay& way, std::ostream* out) {
+    *out << way.name;
+}
+
+class Win32ExitQuestion : public testing::TestWithParam<std::tuple<ExitWay, int>> {};
+
+TEST_P(Win32ExitQuestion, AsksAndEndsUnlessNo) {
+    const auto& [way, answer] = GetParam();
+    MainWindowFixture fixture;
+    fixture.start();
+    const HWND main = fixture.main();
+    fixture.boxes.answers = {answer};
+    const int quits = quitMessagesSeen();
+    way.ask(fixture);
+    pumpMessages(nullptr, nullptr);
+    ASSERT_EQ(fixture.boxes.asked.size(), 1U);
+    const AskedBox& box = fixture.boxes.asked[0];
+    EXPECT_EQ(box.text, L"Are you sure you want to exit from quillfen?");
+    EXPECT_EQ(box.title, L"Exit warning");
+    EXPECT_EQ(box.style & (MB_ICONMASK | MB_TYPEMASK | MB_DEFMASK),
+              UINT{MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON1});
+    EXPECT_EQ(IsWindow(main) != FALSE, answer == IDNO);
+    EXPECT_EQ(quitMessagesSeen() - quits, answer == IDYES ? 1 : 0);
+}
+
+const std::vector<ExitWay> exitWays = {
+    {"button",
+     [](MainWindowFixture& f) {
+         clickButton(f.control("cmdExit"));
+     }},
+    {"menu",
+     [](MainWindowFixture& f) {
+         chooseMenu(f.window(), "mnuExit");
+     }},
+    {"ctrlX",
+     [](MainWindowFixture& f) {
+         pressKey(f.window(), GetFocus(), 'X', VK_CONTROL);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, Win32ExitQuestion,
+                         testing::Combine(testing::ValuesIn(exitWays),
+                                          testing::Values(IDYES, IDNO)),
+                         [](const testing::TestParamInfo<std::tuple<ExitWay, int>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == IDYES ? "Yes" : "No");
+                         });
+
+TEST(Win32MainWindow, CloseBoxEndsAtOnceWithoutTheQuestion) {
+    MainWindowFixture fixture;
+    fixture.start();
+    const HWND main = fixture.main();
+    const int quits = quitMessagesSeen();
+    SendMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    pumpMessages(nullptr, nullptr);
+    EXPECT_TRUE(fixture.boxes.asked.empty());
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_EQ(quitMessagesSeen() - quits, 1);
+}
+
+TEST(Win32MainWindow, TheThreeFiltersNarrowAndWidenTheFileList) {
+    MainWindowFixture fixture;
+    for (const char* name : {"panel.cfg", "aircraft.cfg", "notes.txt"}) {
+        ASSERT_TRUE(writeFile(fixture.directory() / name, "x"));
+    }
+    std::filesystem::create_directory(fixture.directory() / "panel");
+    fixture.start();
+    const HWND filters = fixture.control("cboFileTypes");
+    const HWND files = fixture.control("File");
+    EXPECT_EQ(rowTexts(files), std::vector<std::wstring>{L"panel.cfg"});
+    SetFocus(filters);
+    pressKey(fixture.window(), filters, VK_DOWN);
+    EXPECT_EQ(comboChoice(filters), 1);
+    EXPECT_EQ(rowTexts(files), (std::vector<std::wstring>{L"aircraft.cfg", L"panel.cfg"}));
+    pressKey(fixture.window(), filters, VK_DOWN);
+    EXPECT_EQ(rowTexts(files),
+              (std::vector<std::wstring>{L"aircraft.cfg", L"notes.txt", L"panel.cfg"}));
+    pressKey(fixture.window(), filters, VK_HOME);
+    EXPECT_EQ(comboChoice(filters), 0);
+    EXPECT_EQ(rowTexts(files), std::vector<std::wstring>{L"panel.cfg"});
+    EXPECT_TRUE(fixture.boxes.asked.empty());
+}
+
+TEST(Win32MainWindow, OpeningADirectoryMovesTheListsAndThePathBox) {
+    MainWindowFixture fixture;
+    std::filesystem::create_directories(fixture.directory() / "C172" / "panel");
+    std::filesystem::create_directory(fixture.directory() / "Beaver");
+    ASSERT_TRUE(writeFile(fixture.directory() / "C172" / "panel" / "panel.cfg", panelBytes));
+    fixture.start();
+    const HWND directory = fixture.control("Directory");
+    std::vector<std::wstring> rows = rowTexts(directory);
+    ASSERT_GE(rows.size(), 3U);
+    // The path's folders open, indented one more each; its subdirectories closed below.
+    const int depth = static_cast<int>(rows.size()) - 3;
+    EXPECT_EQ(rows[static_cast<std::size_t>(depth)], fixture.directory().filename().wstring());
+    EXPECT_EQ(rows[rows.size() - 2], L"Beaver");
+    EXPECT_EQ(rows.back(), L"C172");
+    const auto rowOf = [&](int row) {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE | LVIF_INDENT | LVIF_STATE;
+        item.stateMask = LVIS_SELECTED;
+        item.iItem = row;
+        ListView_GetItem(directory, &item);
+        return item;
+    };
+    EXPECT_EQ(rowOf(0).iIndent, 0);
+    EXPECT_EQ(rowOf(depth).iIndent, depth);
+    EXPECT_EQ(rowOf(depth).state & LVIS_SELECTED, UINT{LVIS_SELECTED});
+    EXPECT_EQ(rowOf(depth + 1).iIndent, depth + 1);
+    // The shell's open folder for the path, its closed one for the subdirectories.
+    const auto shellFolder = [](UINT open) {
+        SHFILEINFOW info{};
+        SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
+                       SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | open);
+        return info.iIcon;
+    };
+    EXPECT_EQ(rowOf(0).iImage, shellFolder(SHGFI_OPENICON));
+    EXPECT_EQ(rowOf(depth).iImage, shellFolder(SHGFI_OPENICON));
+    EXPECT_EQ(rowOf(depth + 1).iImage, shellFolder(0));
+
+    doubleClickRow(directory, depth + 2);
+    EXPECT_EQ(textOf(fixture.control("txtDirName")), (fixture.directory() / "C172").wstring());
+    rows = rowTexts(directory);
+    EXPECT_EQ(rows.back(), L"panel");
+    EXPECT_TRUE(rowTexts(fixture.control("File")).empty());
+
+    // Enter on the selected row opens it.
+    clickRow(directory, static_cast<int>(rows.size()) - 1);
+    pressKey(fixture.window(), directory, VK_RETURN);
+    EXPECT_EQ(textOf(fixture.control("txtDirName")),
+              (fixture.directory() / "C172" / "panel").wstring());
+    EXPECT_EQ(rowTexts(fixture.control("File")), std::vector<std::wstring>{L"panel.cfg"});
+    EXPECT_EQ(ListView_GetNextItem(fixture.control("File"), -1, LVNI_SELECTED), -1);
+    EXPECT_TRUE(fixture.boxes.asked.empty());
+}
+
+TEST(Win32MainWindow, AFailingDriveShowsTheDriveErrorAndGoesBack) {
+    ScratchDirectory place;
+    std::vector<DriveEntry> drives = {driveOf(place.path()), {"Q:\\", "Q:\\ [Card]"}};
+    MainWindowFixture fixture(drives);
+    fixture.start();
+    const HWND drive = fixture.control("Drive");
+    const std::wstring path = textOf(fixture.control("txtDirName"));
+    const std::vector<std::wstring> rows = rowTexts(fixture.control("Directory"));
+    EXPECT_EQ(comboItems(drive),
+              (std::vector<std::wstring>{widen(drives[0].label), L"Q:\\ [Card]"}));
+    ASSERT_EQ(comboChoice(drive), 0);
+
+    SetFocus(drive);
+    pressKey(fixture.window(), drive, VK_DOWN);
+    ASSERT_EQ(fixture.boxes.asked.size(), 1U);
+    const AskedBox& box = fixture.boxes.asked[0];
+    EXPECT_EQ(box.text, L"Drive error!");
+    EXPECT_EQ(box.title, L"Error");
+    EXPECT_EQ(box.style & (MB_ICONMASK | MB_TYPEMASK), UINT{MB_ICONEXCLAMATION | MB_OK});
+    EXPECT_EQ(comboChoice(drive), 0);
+    EXPECT_EQ(textOf(fixture.control("txtDirName")), path);
+    EXPECT_EQ(rowTexts(fixture.control("Directory")), rows);
+}
+
+} // namespace
+} // namespace vellicor::test
