@@ -1,12 +1,14 @@
 #include "files/working_directory.h"
+#include "platform/drives.h"
 #include "win32/main_window.h"
 #include "win32/message_boxes.h"
 #include "win32/message_loop.h"
-#include "win32/windows_drives.h"
+#include "win32/windows_name_rules.h"
 
 #include <commctrl.h>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -38,8 +40,11 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
     InitCommonControlsEx(&controls);
 
     vellicor::win32::SystemMessageBoxes messageBoxes;
-    vellicor::win32::MainWindow window(messageBoxes, vellicor::WorkingDirectory::current(),
-                                       vellicor::win32::windowsDrives(), programFolder());
+    vellicor::WorkingDirectory workingDirectory = vellicor::WorkingDirectory::current();
+    std::vector<vellicor::DriveEntry> drives =
+        vellicor::systemDrives(workingDirectory.displayPath(), vellicor::win32::WindowsNameRules());
+    vellicor::win32::MainWindow window(messageBoxes, std::move(workingDirectory), std::move(drives),
+                                       programFolder());
     if (window.handle() == nullptr) {
         return 1;
     }

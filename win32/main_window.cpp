@@ -162,13 +162,13 @@ int MainWindow::menuCommand(std::string_view name) {
     return 0;
 }
 
-SecondaryWindowBase* MainWindow::secondaryWindow(SecondaryWindow window) const {
+SecondaryWindowBase* MainWindow::secondaryWindow(SecondaryForm window) const {
     switch (window) {
-    case SecondaryWindow::results:
+    case SecondaryForm::results:
         return frmResults.get();
-    case SecondaryWindow::help:
+    case SecondaryForm::help:
         return frmHelp.get();
-    case SecondaryWindow::about:
+    case SecondaryForm::about:
         return frmAbout.get();
     }
     return nullptr;
@@ -457,22 +457,22 @@ void MainWindow::answerRowText(NMLVDISPINFOW& request) const {
     }
 }
 
-SecondaryWindowBase& MainWindow::secondary(SecondaryWindow window) {
+SecondaryWindowBase& MainWindow::secondary(SecondaryForm window) {
     const auto close = [this, window] {
         form_->cmdClose_Click(window);
     };
     switch (window) {
-    case SecondaryWindow::help:
+    case SecondaryForm::help:
         if (!frmHelp) {
             frmHelp = std::make_unique<HelpWindow>(window_, close);
         }
         return *frmHelp;
-    case SecondaryWindow::about:
+    case SecondaryForm::about:
         if (!frmAbout) {
             frmAbout = std::make_unique<AboutWindow>(window_, close);
         }
         return *frmAbout;
-    case SecondaryWindow::results:
+    case SecondaryForm::results:
         break;
     }
     if (!frmResults) {
@@ -578,14 +578,14 @@ void MainWindow::chooseFilter(int index) {
 }
 
 void MainWindow::showResultsText(std::string_view text) {
-    static_cast<ResultsWindow&>(secondary(SecondaryWindow::results)).setText(text);
+    static_cast<ResultsWindow&>(secondary(SecondaryForm::results)).setText(text);
 }
 
 void MainWindow::showHelpText(std::string_view text) {
-    static_cast<HelpWindow&>(secondary(SecondaryWindow::help)).setText(text);
+    static_cast<HelpWindow&>(secondary(SecondaryForm::help)).setText(text);
 }
 
-void MainWindow::openWindow(SecondaryWindow window) {
+void MainWindow::openWindow(SecondaryForm window) {
     SecondaryWindowBase& shown = secondary(window);
     // Disabling the window takes the focus away: Close gives it back.
     if (const HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus)) {
@@ -595,7 +595,7 @@ void MainWindow::openWindow(SecondaryWindow window) {
     shown.show();
 }
 
-void MainWindow::closeWindow(SecondaryWindow window) {
+void MainWindow::closeWindow(SecondaryForm window) {
     SecondaryWindowBase* shown = secondaryWindow(window);
     if (shown == nullptr || IsWindowVisible(shown->handle()) == FALSE) {
         return;

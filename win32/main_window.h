@@ -44,7 +44,7 @@ public:
     // The menu command of that name in the menu table; 0 when there is none.
     [[nodiscard]] static int menuCommand(std::string_view name);
     // A secondary window; nullptr until it is first needed.
-    [[nodiscard]] SecondaryWindowBase* secondaryWindow(SecondaryWindow window) const;
+    [[nodiscard]] SecondaryWindowBase* secondaryWindow(SecondaryForm window) const;
     [[nodiscard]] const MainForm& form() const { return *form_; }
 
     // Shows the window for the first time, centred on its monitor.
@@ -63,8 +63,8 @@ public:
     void chooseFilter(int index) override;
     void showResultsText(std::string_view text) override;
     void showHelpText(std::string_view text) override;
-    void openWindow(SecondaryWindow window) override;
-    void closeWindow(SecondaryWindow window) override;
+    void openWindow(SecondaryForm window) override;
+    void closeWindow(SecondaryForm window) override;
     void end() override;
 
 private:
@@ -82,7 +82,7 @@ private:
     LRESULT onNotify(const NMHDR& header);
     void answerRowText(NMLVDISPINFOW& request) const;
     void comboChanged(HWND combo, int code);
-    SecondaryWindowBase& secondary(SecondaryWindow window);
+    SecondaryWindowBase& secondary(SecondaryForm window);
 
     MessageBoxes& messageBoxes_;
     WindowsNameRules rules_;

@@ -2,7 +2,6 @@
 #include "core/table.h"
 #include "files/path_rules.h"
 #include "files/working_directory.h"
-#include "form/drive_labels.h"
 #include "form/main_form.h"
 #include "plain_name_rules.h"
 #include "scripted_main_view.h"
@@ -343,20 +342,5 @@ TEST_P(MainFormTest, tellsTheView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MainFormTest, testing::ValuesIn(rows), RowName{});
-
-} // namespace
-
-namespace {
-
-TEST(DriveLetterEntries, ShowEachRootWithItsVolumeLabel) {
-    const PlainNameRules rules;
-    const std::vector<vellicor::DriveLetter> letters = {{fs::path("C:/"), "System", true},
-                                                        {fs::path("D:/"), "", false}};
-    const std::vector<vellicor::DriveEntry> entries = vellicor::driveLetterEntries(letters, rules);
-    ASSERT_EQ(entries.size(), 2U);
-    EXPECT_EQ(entries[0].root, fs::path("C:/"));
-    EXPECT_EQ(entries[0].label, rules.decodedPath(fs::path("C:/")) + " [System]");
-    EXPECT_EQ(entries[1].label, rules.decodedPath(fs::path("D:/")));
-}
 
 } // namespace

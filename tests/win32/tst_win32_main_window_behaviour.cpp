@@ -78,12 +78,12 @@ TEST_P(Win32SearchWays, SearchTheSelectedFileAndShowTheResultsOverTheDisabledMai
     GetParam().search(fixture);
     pumpMessages(fixture.main(), fixture.window().shortcuts());
 
-    const HWND results = fixture.secondary(SecondaryWindow::results);
+    const HWND results = fixture.secondary(SecondaryForm::results);
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(IsWindowVisible(results));
     EXPECT_FALSE(IsWindowEnabled(fixture.main()));
     EXPECT_EQ(
-        textOf(fixture.window().secondaryWindow(SecondaryWindow::results)->control("txtResults")),
+        textOf(fixture.window().secondaryWindow(SecondaryForm::results)->control("txtResults")),
         panelResults);
     EXPECT_EQ(
         fixture.statusLog(),
@@ -92,7 +92,7 @@ TEST_P(Win32SearchWays, SearchTheSelectedFileAndShowTheResultsOverTheDisabledMai
     EXPECT_EQ(readFile(fixture.directory() / "gauges.txt"), panelRecord);
     EXPECT_TRUE(fixture.boxes.asked.empty());
 
-    clickButton(fixture.window().secondaryWindow(SecondaryWindow::results)->control("cmdClose"));
+    clickButton(fixture.window().secondaryWindow(SecondaryForm::results)->control("cmdClose"));
     pumpMessages(fixture.main(), fixture.window().shortcuts());
     EXPECT_FALSE(IsWindowVisible(results));
     EXPECT_TRUE(IsWindowEnabled(fixture.main()));
@@ -118,7 +118,7 @@ TEST(Win32MainWindow, NoSelectionShowsTheInformationBoxThenReady) {
     EXPECT_EQ(box.owner, fixture.main());
     EXPECT_EQ(box.statusWhileOpen, L"No file selected!");
     EXPECT_EQ(textOf(fixture.control("lblStatus")), L"Ready...");
-    EXPECT_EQ(fixture.secondary(SecondaryWindow::results), nullptr);
+    EXPECT_EQ(fixture.secondary(SecondaryForm::results), nullptr);
     EXPECT_TRUE(readFile(fixture.directory() / "gauges.txt").empty());
 }
 
@@ -157,11 +157,11 @@ TEST_P(Win32NotPanelQuestion, AsksWithYesAsDefaultAndSearchesOnlyOnYes) {
     EXPECT_EQ(box.statusWhileOpen, L"File isn't a panel configuration file (panel.cfg)!");
     if (GetParam().isSearched) {
         EXPECT_EQ(readFile(fixture.directory() / "gauges.txt"), panelRecord);
-        EXPECT_TRUE(IsWindowVisible(fixture.secondary(SecondaryWindow::results)));
+        EXPECT_TRUE(IsWindowVisible(fixture.secondary(SecondaryForm::results)));
         EXPECT_EQ(textOf(fixture.control("lblStatus")), L"Finished searching procedure!");
     } else {
         EXPECT_TRUE(readFile(fixture.directory() / "gauges.txt").empty());
-        EXPECT_EQ(fixture.secondary(SecondaryWindow::results), nullptr);
+        EXPECT_EQ(fixture.secondary(SecondaryForm::results), nullptr);
         EXPECT_EQ(textOf(fixture.control("lblStatus")), L"Ready...");
         EXPECT_TRUE(IsWindowEnabled(fixture.main()));
     }

@@ -46,7 +46,7 @@ void chooseMenu(MainWindow& window, const char* item) {
 // One secondary window: how the user opens it, and its table.
 struct Secondary {
     const char* name;
-    SecondaryWindow which;
+    SecondaryForm which;
     const wchar_t* className;
     const wchar_t* title;
     std::span<const controls::Control> table;
@@ -62,14 +62,14 @@ void searchPanel(MainWindowFixture& fixture) {
 }
 
 const std::vector<Secondary> secondaries = {
-    {"results", SecondaryWindow::results, L"frmResults", L"Search Results",
+    {"results", SecondaryForm::results, L"frmResults", L"Search Results",
      controls::resultsWindowControls, controls::resultsWindowSize, searchPanel},
-    {"help", SecondaryWindow::help, L"frmHelp", L"Help", controls::helpWindowControls,
+    {"help", SecondaryForm::help, L"frmHelp", L"Help", controls::helpWindowControls,
      controls::helpWindowSize,
      [](MainWindowFixture& f) {
          chooseMenu(f.window(), "mnuHelp");
      }},
-    {"about", SecondaryWindow::about, L"frmAbout", L"Quillfen", controls::aboutWindowControls,
+    {"about", SecondaryForm::about, L"frmAbout", L"Quillfen", controls::aboutWindowControls,
      controls::aboutWindowSize,
      [](MainWindowFixture& f) {
          chooseMenu(f.window(), "mnuAbout");
@@ -198,8 +198,8 @@ TEST_P(Win32SecondaryWindowClose, EnablesTheMainWindowHidesAndGivesTheFocusBack)
     MainWindowFixture fixture;
     ASSERT_TRUE(writeFile(fixture.directory() / "panel.cfg", panelBytes));
     fixture.start();
-    const HWND before = secondary.which == SecondaryWindow::results ? fixture.control("File")
-                                                                    : fixture.control("Drive");
+    const HWND before = secondary.which == SecondaryForm::results ? fixture.control("File")
+                                                                  : fixture.control("Drive");
     SetFocus(before);
     secondary.open(fixture);
     win32::SecondaryWindowBase& shown = *fixture.window().secondaryWindow(secondary.which);
@@ -214,7 +214,7 @@ TEST_P(Win32SecondaryWindowClose, EnablesTheMainWindowHidesAndGivesTheFocusBack)
     EXPECT_EQ(GetActiveWindow(), fixture.main());
     EXPECT_EQ(GetFocus(), before);
     // Only the results window's Close sets the status line.
-    EXPECT_EQ(fixture.statusLog(), secondary.which == SecondaryWindow::results
+    EXPECT_EQ(fixture.statusLog(), secondary.which == SecondaryForm::results
                                        ? std::vector<std::wstring>{L"Ready..."}
                                        : std::vector<std::wstring>{});
 }
@@ -275,7 +275,7 @@ TEST(Win32ResultsWindow, ShowsTheResultsDecodedFromTheAnsiCodePage) {
     fixture.start();
     searchPanel(fixture);
     const HWND box =
-        fixture.window().secondaryWindow(SecondaryWindow::results)->control("txtResults");
+        fixture.window().secondaryWindow(SecondaryForm::results)->control("txtResults");
     const std::string bytes = " Caf\xe9, b,";
     std::wstring decoded(bytes.size(), L'\0');
     decoded.resize(static_cast<std::size_t>(
@@ -291,7 +291,7 @@ TEST(Win32HelpWindow, ShowsHelpNedReadOnceAtTheFirstOpening) {
     ASSERT_TRUE(writeFile(fixture.directory() / "Help.ned", "First line\r\nSecond line\r\n"));
     fixture.start();
     chooseMenu(fixture.window(), "mnuHelp");
-    win32::SecondaryWindowBase& help = *fixture.window().secondaryWindow(SecondaryWindow::help);
+    win32::SecondaryWindowBase& help = *fixture.window().secondaryWindow(SecondaryForm::help);
     EXPECT_EQ(textOf(help.control("txtHelp")), L"First line\r\nSecond line\r\n");
     SendMessageW(help.control("cmdClose"), BM_CLICK, 0, 0);
 
@@ -305,7 +305,7 @@ TEST(Win32HelpWindow, SaysWhyWhenThereIsNoHelpFile) {
     MainWindowFixture fixture;
     fixture.start();
     chooseMenu(fixture.window(), "mnuHelp");
-    win32::SecondaryWindowBase& help = *fixture.window().secondaryWindow(SecondaryWindow::help);
+    win32::SecondaryWindowBase& help = *fixture.window().secondaryWindow(SecondaryForm::help);
     EXPECT_TRUE(IsWindowVisible(help.handle()));
     EXPECT_NE(textOf(help.control("txtHelp")).find(L"Help.ned"), std::wstring::npos);
     // And the way back is there.
@@ -317,7 +317,7 @@ TEST(Win32AboutWindow, ShowsTheNoticeAndTheTorchInTheCentreOfTheScreen) {
     MainWindowFixture fixture;
     fixture.start();
     chooseMenu(fixture.window(), "mnuAbout");
-    win32::SecondaryWindowBase& about = *fixture.window().secondaryWindow(SecondaryWindow::about);
+    win32::SecondaryWindowBase& about = *fixture.window().secondaryWindow(SecondaryForm::about);
     const HWND notice = about.control("txtAbout");
     EXPECT_EQ(textOf(notice), withCrLf(aboutNotice(VELLICOR_VERSION)));
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(notice, GWL_STYLE));

@@ -58,7 +58,7 @@ void MainWindowFixture::start() {
     pumpMessages(main(), window_->shortcuts());
 }
 
-HWND MainWindowFixture::secondary(SecondaryWindow which) const {
+HWND MainWindowFixture::secondary(SecondaryForm which) const {
     const win32::SecondaryWindowBase* shown = window_->secondaryWindow(which);
     return shown != nullptr ? shown->handle() : nullptr;
 }

@@ -57,7 +57,7 @@ public:
     [[nodiscard]] win32::MainWindow& window() { return *window_; }
     [[nodiscard]] HWND main() const { return window_->handle(); }
     [[nodiscard]] HWND control(std::string_view name) const { return window_->control(name); }
-    [[nodiscard]] HWND secondary(SecondaryWindow which) const;
+    [[nodiscard]] HWND secondary(SecondaryForm which) const;
     [[nodiscard]] const std::filesystem::path& directory() const { return scratch_.path(); }
     // Every text the status line was given, in order.
     [[nodiscard]] const std::vector<std::wstring>& statusLog() const { return statusLog_; }
