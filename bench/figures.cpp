@@ -160,6 +160,32 @@ int addPerUnitRatio(int order, std::string title, std::string numerator, double 
     return addFigure(std::move(figure));
 }
 
+int addPairedRatio(int order, std::string title, std::string benchmark, Goal goal, double bound) {
+    Figure figure{.order = order,
+                  .title = std::move(title),
+                  .unit = "x",
+                  .goal = goal,
+                  .bound = bound,
+                  .value = {}};
+    figure.value = [benchmark = std::move(benchmark)](
+                       const Measurements& measured) -> std::optional<FigureValue> {
+        const auto ratio = measured.counter(benchmark, "ratio");
+        const auto low = measured.counter(benchmark, "ratio_min");
+        const auto high = measured.counter(benchmark, "ratio_max");
+        const auto program = measured.counter(benchmark, "program_s");
+        const auto floor = measured.counter(benchmark, "floor_s");
+        const auto pairs = measured.counter(benchmark, "pairs");
+        if (!ratio || !low || !high || !program || !floor || !pairs) {
+            return std::nullopt;
+        }
+        return FigureValue{*ratio, formatSeconds(*program) + " / " + formatSeconds(*floor) +
+                                       ", medians of " + formatNumber(*pairs, 0) +
+                                       " pairs; ratios " + formatNumber(*low, 2) + "-" +
+                                       formatNumber(*high, 2)};
+    };
+    return addFigure(std::move(figure));
+}
+
 void CollectingReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const auto& run : runs) {
         measurements_.add(run);

@@ -71,6 +71,11 @@ int addTimeRatio(int order, std::string title, std::string numerator, std::strin
 int addPerUnitRatio(int order, std::string title, std::string numerator, double numeratorUnits,
                     std::string denominator, double denominatorUnits, Goal goal, double bound);
 
+// The median of the ratios of pairs timed one right beside the other, from the
+// counters of benchmark ("ratio", "ratio_min", "ratio_max", "program_s", "floor_s",
+// "pairs"): a drift in the machine's load then meets both halves of a pair alike.
+int addPairedRatio(int order, std::string title, std::string benchmark, Goal goal, double bound);
+
 // Console output as usual, and every run kept for the figures.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:

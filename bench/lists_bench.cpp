@@ -1,27 +1,22 @@
-// The file list filled for a directory of 100,000 files, the directory list for one
-// of 10,000 subdirectories, and one navigation of the main window into a directory
-// of 100,000 entries, each against a raw readdir of the same directory: the names
-// and the types the listing gives, no stat.
+// The lists, through the real main window on an X server: Enter on a directory's
+// entry, timed to the window's last frame drawn, paired with a raw readdir of the
+// same directory timed in the same process right beside it (see list_probe.cpp); and
+// the program's memory while and after it lists a large directory.
 #include "bench_support.h"
 #include "figures.h"
-#include "files/directory_reader.h"
-#include "platform/drives.h"
-#include "qt/lists/directory_list.h"
-#include "qt/lists/file_list.h"
-#include "qt/main_window.h"
-#include "qt/message_boxes.h"
-#include "qt/qt_name_rules.h"
 
-#include <QCoreApplication>
-
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <dirent.h>
+#include <cstdlib>
 #include <fcntl.h>
-#include <memory>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,11 +24,8 @@ namespace vellicor::bench {
 
 namespace {
 
-constexpr int fileCount = 100000;
-constexpr int directoryCount = 10000;
-// The navigation's directory: files and subdirectories, 100,000 entries in all.
-constexpr int mixedFileCount = 90000;
-constexpr int mixedDirectoryCount = 10000;
+// The file list's filter that shows every file, by index.
+constexpr int allFiles = 2;
 
 // Every way of writing panel.cfg with upper and lower case letters: 2^8 names.
 std::vector<std::string> panelNames() {
@@ -59,9 +51,9 @@ std::vector<std::string> panelNames() {
 
 // What an aircraft's folders hold besides its panel files.
 std::string otherName(int index) {
-    static const std::array<const char*, 6> kinds = {"gauge%06d.bmp",  "aircraft%06d.cfg",
-                                                     "sound%06d.wav",  "panel%06d.cfg.bak",
-                                                     "readme%06d.txt", "texture%06d"};
+    static const std::array<const char*, 6> kinds = {"gauge%07d.bmp",  "aircraft%07d.cfg",
+                                                     "sound%07d.wav",  "panel%07d.cfg.bak",
+                                                     "readme%07d.txt", "texture%07d"};
     std::array<char, 32> name{};
     std::snprintf(name.data(), name.size(), kinds[static_cast<std::size_t>(index) % kinds.size()],
                   index);
@@ -69,9 +61,8 @@ std::string otherName(int index) {
 }
 
 // Empty files: the 256 spellings of panel.cfg, then others up to count.
-std::size_t createFiles(const std::filesystem::path& directory, int count) {
+void createFiles(const std::filesystem::path& directory, int count) {
     std::vector<std::string> names = panelNames();
-    const std::size_t panels = names.size();
     for (int i = static_cast<int>(names.size()); i < count; ++i) {
         names.push_back(otherName(i));
     }
@@ -83,271 +74,208 @@ std::size_t createFiles(const std::filesystem::path& directory, int count) {
         }
         ::close(handle);
     }
-    return panels;
 }
 
 void createDirectories(const std::filesystem::path& directory, int count) {
     for (int i = 0; i < count; ++i) {
         std::array<char, 32> name{};
-        std::snprintf(name.data(), name.size(), "Aircraft %05d", i);
+        std::snprintf(name.data(), name.size(), "Aircraft %06d", i);
         std::filesystem::create_directory(directory / name.data());
     }
 }
 
-struct ManyFiles {
-    TemporaryDirectory directory;
-    std::size_t panelCount = createFiles(directory.path(), fileCount);
-    ManyFiles() { settleFileSystem(directory.path()); }
-};
-
-struct ManyDirectories {
-    TemporaryDirectory directory;
-    ManyDirectories() {
-        createDirectories(directory.path(), directoryCount);
-        settleFileSystem(directory.path());
-    }
-};
-
-// Where the navigation goes, and a small folder it starts from.
-struct ManyEntries {
-    TemporaryDirectory directory;
-    std::filesystem::path start = directory.path() / "start";
-    std::filesystem::path target = directory.path() / "aircraft";
-    std::size_t panelCount = createEntries(start, target);
-    ManyEntries() { settleFileSystem(directory.path()); }
-
-private:
-    static std::size_t createEntries(const std::filesystem::path& start,
-                                     const std::filesystem::path& target) {
-        std::filesystem::create_directory(start);
-        std::filesystem::create_directory(target);
-        const std::size_t panels = createFiles(target, mixedFileCount);
-        createDirectories(target, mixedDirectoryCount);
-        return panels;
-    }
-};
-
-const ManyFiles& manyFiles() {
-    static const auto files = std::make_unique<ManyFiles>();
-    return *files;
+// The folder the window starts in, holding one subdirectory per figure. They are
+// kept in the build folder from one run to the next, since a million files take a
+// while to create; a hidden mark, which no list shows, says one is complete.
+const std::filesystem::path& fixtureBase() {
+    static const std::filesystem::path base = [] {
+        const std::filesystem::path path = VELLICOR_LIST_FIXTURES;
+        std::filesystem::create_directories(path / ".runtime");
+        ::chmod((path / ".runtime").c_str(), 0700);
+        return path;
+    }();
+    return base;
 }
 
-const ManyDirectories& manyDirectories() {
-    static const auto directories = std::make_unique<ManyDirectories>();
-    return *directories;
-}
+enum class Content { files, directories };
 
-const ManyEntries& manyEntries() {
-    static const auto entries = std::make_unique<ManyEntries>();
-    return *entries;
-}
-
-void fillFileList(benchmark::State& state, const QString& pattern, std::size_t expected) {
-    const ManyFiles& files = manyFiles();
-    FileList list(nullptr);
-    list.resize(209, 110);
-    list.setPattern(pattern);
-    list.show();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        // Included: the one listing a navigation makes.
-        DirectoryContents contents;
-        (void)readDirectory(files.directory.path(), contents);
-        list.setDirectory(files.directory.path(), contents.files);
-        // Included: the list laid out and painted, as the user sees it.
-        QCoreApplication::processEvents();
-    }
-    const int shown = list.model()->rowCount();
-    if (static_cast<std::size_t>(shown) != expected) {
-        state.SkipWithError("the file list shows a wrong number of files");
-    }
-    state.counters["shown"] = shown;
-}
-
-void BM_FileListPanels(benchmark::State& state) {
-    fillFileList(state, QStringLiteral("PANEL.CFG"), manyFiles().panelCount);
-}
-
-void BM_FileListAll(benchmark::State& state) {
-    fillFileList(state, QStringLiteral("*.*"), fileCount);
-}
-
-// The floor of every listing: readdir, keeping each name, one after another in one
-// buffer, and the type it comes with.
-void rawListing(benchmark::State& state, const std::filesystem::path& directory,
-                std::size_t expected) {
-    std::size_t count = 0;
-    for (auto _ : state) {
-        std::string names;
-        std::vector<std::size_t> ends;
-        std::vector<unsigned char> types;
-        DIR* handle = ::opendir(directory.c_str());
-        if (handle == nullptr) {
-            state.SkipWithError("the raw listing cannot open the directory");
-            return;
+std::filesystem::path fixture(Content content, int count) {
+    const std::filesystem::path directory =
+        fixtureBase() /
+        ((content == Content::files ? "files-" : "directories-") + std::to_string(count));
+    const std::filesystem::path complete = directory / ".complete";
+    if (!std::filesystem::exists(complete)) {
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directory(directory);
+        if (content == Content::files) {
+            createFiles(directory, count);
+        } else {
+            createDirectories(directory, count);
         }
-        while (const dirent* entry = ::readdir(handle)) {
-            if (entry->d_name[0] != '.') {
-                names += entry->d_name;
-                ends.push_back(names.size());
-                types.push_back(entry->d_type);
-            }
-        }
-        ::closedir(handle);
-        count = ends.size();
-        benchmark::DoNotOptimize(names.data());
-        benchmark::DoNotOptimize(types.data());
+        writeFile(complete, {});
+        settleFileSystem(directory);
     }
-    if (count != expected) {
-        state.SkipWithError("the raw listing found a wrong number of entries");
+    return directory;
+}
+
+bool hasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+std::vector<std::string> probeEnvironment() {
+    return {"QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + (fixtureBase() / ".runtime").string()};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs the probe's pairs; the counters keep the medians of the program's and the
+// floor's times, and the median and the range of the ratios of each pair.
+void timeThroughWindow(benchmark::State& state, Content content, int pairs, int filter) {
+    if (!hasDisplay()) {
+        state.SkipWithError("no X display (scripts/bench.sh starts one)");
+        return;
     }
-    state.counters["listed"] = static_cast<double>(count);
-}
-
-void BM_ListFilesFloor(benchmark::State& state) {
-    rawListing(state, manyFiles().directory.path(), fileCount);
-}
-
-void BM_DirectoryList(benchmark::State& state) {
-    const ManyDirectories& directories = manyDirectories();
-    DirectoryList list(nullptr);
-    list.resize(209, 111);
-    list.show();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        if (list.setPath(directories.directory.path())) {
-            state.SkipWithError("the directory list cannot list the directory");
-            return;
-        }
-        QCoreApplication::processEvents();
-    }
-    state.counters["shown"] = list.model()->rowCount(list.shownEntry());
-}
-
-void BM_ListDirectoriesFloor(benchmark::State& state) {
-    rawListing(state, manyDirectories().directory.path(), directoryCount);
-}
-
-// A double-click's worth of work: the main window opens the directory, both lists
-// are filled, and the window is laid out and painted.
-void BM_Navigate(benchmark::State& state) {
-    const ManyEntries& entries = manyEntries();
-    WidgetMessageBoxes messageBoxes;
-    MainMenu window(entries.start, systemDrives(entries.start, vellicor::QtNameRules()),
-                    messageBoxes);
-    window.show();
-    QCoreApplication::processEvents();
-    auto* directories = window.findChild<DirectoryList*>(QStringLiteral("Directory"));
-    const auto* files = window.findChild<FileList*>(QStringLiteral("File"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        Q_EMIT directories->openRequested(entries.start);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        Q_EMIT directories->openRequested(entries.target);
-        QCoreApplication::processEvents();
-    }
-    if (directories->path() != entries.target ||
-        static_cast<std::size_t>(files->model()->rowCount()) != entries.panelCount ||
-        directories->model()->rowCount(directories->shownEntry()) != mixedDirectoryCount) {
-        state.SkipWithError("the navigation did not show the directory");
-    }
-}
-
-// The program's own listing of the same directory, once.
-void BM_ReadDirectory(benchmark::State& state) {
-    const ManyEntries& entries = manyEntries();
-    std::size_t count = 0;
-    for (auto _ : state) {
-        DirectoryContents contents;
-        if (readDirectory(entries.target, contents)) {
-            state.SkipWithError("the directory cannot be listed");
-            return;
-        }
-        count = contents.files.size() + contents.directories.size();
-        benchmark::DoNotOptimize(contents.files.text().data());
-    }
-    state.counters["listed"] = static_cast<double>(count);
-}
-
-void BM_ListEntriesFloor(benchmark::State& state) {
-    rawListing(state, manyEntries().target, mixedFileCount + mixedDirectoryCount);
-}
-
-// The real program's resident set with 100,000 files listed, against the same process
-// with empty lists; the highest of the runs.
-void BM_MemoryPerEntry(benchmark::State& state) {
-    const ManyFiles& files = manyFiles();
-    const TemporaryDirectory empty;
-    const std::filesystem::path runtime = empty.path() / ".runtime";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    const std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime.string()};
-    double perEntry = 0;
-    double emptyKib = 0;
-    double fullKib = 0;
+    const int count = static_cast<int>(state.range(0));
+    const std::filesystem::path target = fixture(content, count);
+    std::vector<double> programs;
+    std::vector<double> floors;
+    std::vector<double> ratios;
     for (auto _ : state) {
         const ChildOutput output =
-            runChild({VELLICOR_START_PROBE, "entries", files.directory.path().string()}, true,
-                     environment, empty.path());
-        std::istringstream text(output.text);
-        long before = 0;
-        long after = 0;
-        int shown = 0;
-        if (output.exitStatus != 0 || !(text >> before >> after >> shown) || shown != fileCount) {
-            state.SkipWithError("the program did not show the files");
+            runChild({VELLICOR_LIST_PROBE, "time", fixtureBase().string(), target.string(),
+                      std::to_string(pairs), std::to_string(filter)},
+                     true, probeEnvironment());
+        std::istringstream lines(output.text);
+        std::string word;
+        int files = -1;
+        int directories = -1;
+        while (lines >> word) {
+            if (word == "shown") {
+                lines >> files >> directories;
+                break;
+            }
+            const double program = std::stod(word);
+            double floor = 0;
+            lines >> floor;
+            programs.push_back(program);
+            floors.push_back(floor);
+            ratios.push_back(program / floor);
+        }
+        const int expected = content == Content::files ? files : directories;
+        if (output.exitStatus != 0 || static_cast<int>(ratios.size()) != pairs ||
+            expected != count) {
+            state.SkipWithError("the window did not show the directory");
             return;
         }
-        const double bytes = static_cast<double>(after - before) * 1024 / shown;
-        if (bytes > perEntry) {
-            perEntry = bytes;
-            emptyKib = static_cast<double>(before);
-            fullKib = static_cast<double>(after);
-        }
+        state.SetIterationTime(median(programs));
     }
-    state.counters["bytes_per_entry"] = perEntry;
-    state.counters["empty_kib"] = emptyKib;
-    state.counters["full_kib"] = fullKib;
+    state.counters["program_s"] = median(programs);
+    state.counters["floor_s"] = median(floors);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["pairs"] = static_cast<double>(ratios.size());
 }
 
-BENCHMARK(BM_FileListPanels)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FileListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ListFilesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DirectoryList)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ListDirectoriesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Navigate)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadDirectory)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ListEntriesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MemoryPerEntry)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_FileListWindow(benchmark::State& state) {
+    timeThroughWindow(state, Content::files, state.range(0) > 100000 ? 7 : 15, allFiles);
+}
+
+void BM_DirectoryListWindow(benchmark::State& state) {
+    timeThroughWindow(state, Content::directories, state.range(0) > 10000 ? 11 : 21, 0);
+}
+
+// The window's resident set with the small folder shown, its peak while it opens a
+// directory of files (All files) and paints it, the resident set then, and after ten
+// round trips from the small folder to the large directory and back.
+void BM_ListMemory(benchmark::State& state) {
+    if (!hasDisplay()) {
+        state.SkipWithError("no X display (scripts/bench.sh starts one)");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    const std::filesystem::path target = fixture(Content::files, count);
+    for (auto _ : state) {
+        const ChildOutput output = runChild({VELLICOR_LIST_PROBE, "memory", fixtureBase().string(),
+                                             target.string(), "10", std::to_string(allFiles)},
+                                            true, probeEnvironment());
+        std::istringstream text(output.text);
+        long start = 0;
+        long peak = 0;
+        long listed = 0;
+        long after = 0;
+        int files = 0;
+        if (output.exitStatus != 0 || !(text >> start >> peak >> listed >> after >> files) ||
+            files != count) {
+            state.SkipWithError("the window did not show the files");
+            return;
+        }
+        state.counters["start_kib"] = static_cast<double>(start);
+        state.counters["peak_kib"] = static_cast<double>(peak);
+        state.counters["listed_kib"] = static_cast<double>(listed);
+        state.counters["after_kib"] = static_cast<double>(after);
+        state.counters["peak_per_entry"] = static_cast<double>(peak - start) * 1024 / count;
+        state.counters["shown_per_entry"] = static_cast<double>(listed - start) * 1024 / count;
+        state.counters["kept_kib"] = static_cast<double>(after - start);
+    }
+}
+
+// One probe per figure, with its own pairs: one repetition is the whole measurement.
+void oneProbe(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
+}
+
+BENCHMARK(BM_FileListWindow)->Arg(100000)->Arg(1000000)->Apply(oneProbe);
+BENCHMARK(BM_DirectoryListWindow)->Arg(10000)->Arg(100000)->Apply(oneProbe);
+BENCHMARK(BM_ListMemory)->Arg(100000)->Arg(1000000)->Apply(oneProbe);
+
+// A memory counter of BM_ListMemory against its goal.
+int addMemoryFigure(int order, std::string title, const std::string& benchmark,
+                    const std::string& counter, std::string unit, double bound) {
+    return addFigure(
+        {.order = order,
+         .title = std::move(title),
+         .unit = std::move(unit),
+         .goal = Goal::atMost,
+         .bound = bound,
+         .value = [benchmark, counter](const Measurements& measured) -> std::optional<FigureValue> {
+             const auto value = measured.counter(benchmark, counter);
+             const auto start = measured.counter(benchmark, "start_kib");
+             const auto peak = measured.counter(benchmark, "peak_kib");
+             const auto listed = measured.counter(benchmark, "listed_kib");
+             const auto after = measured.counter(benchmark, "after_kib");
+             if (!value || !start || !peak || !listed || !after) {
+                 return std::nullopt;
+             }
+             std::ostringstream detail;
+             detail << "resident " << *start << " KiB at start, peak " << *peak << ", listed "
+                    << *listed << ", after ten round trips " << *after << " KiB";
+             return FigureValue{*value, detail.str()};
+         }});
+}
 
 const int figuresAdded = [] {
-    addTimeRatio(40, "file list, 100,000 files, All files / readdir", "BM_FileListAll",
-                 "BM_ListFilesFloor", Goal::atMost, 2);
-    addTimeRatio(41, "file list, 100,000 files, panel.cfg filter / readdir", "BM_FileListPanels",
-                 "BM_ListFilesFloor", Goal::atMost, 1.5);
-    addTimeRatio(42, "directory list, 10,000 subdirectories / readdir", "BM_DirectoryList",
-                 "BM_ListDirectoriesFloor", Goal::atMost, 2);
-    addTimeRatio(43, "one navigation into 100,000 entries / readdir", "BM_Navigate",
-                 "BM_ListEntriesFloor", Goal::atMost, 2.5);
-    addTimeRatio(44, "one navigation into 100,000 entries / the program's one listing",
-                 "BM_Navigate", "BM_ReadDirectory", Goal::atMost, 1.3);
-    addFigure({.order = 45,
-               .title = "memory per shown list entry, 100,000 files shown",
-               .unit = " B",
-               .goal = Goal::atMost,
-               .bound = 150,
-               .value = [](const Measurements& measured) -> std::optional<FigureValue> {
-                   const auto perEntry = measured.counter("BM_MemoryPerEntry", "bytes_per_entry");
-                   const auto empty = measured.counter("BM_MemoryPerEntry", "empty_kib");
-                   const auto full = measured.counter("BM_MemoryPerEntry", "full_kib");
-                   if (!perEntry || !empty || !full) {
-                       return std::nullopt;
-                   }
-                   std::ostringstream detail;
-                   detail << "resident " << *full << " KiB listed / " << *empty
-                          << " KiB empty, highest of the runs";
-                   return FigureValue{*perEntry, detail.str()};
-               }});
+    addPairedRatio(40, "file list, 100,000 files, All files, through the window / readdir",
+                   "BM_FileListWindow/100000", Goal::atMost, 1.3);
+    addPairedRatio(41, "file list, 1,000,000 files, All files, through the window / readdir",
+                   "BM_FileListWindow/1000000", Goal::atMost, 1.3);
+    addPairedRatio(42, "directory list, 10,000 subdirectories, through the window / readdir",
+                   "BM_DirectoryListWindow/10000", Goal::atMost, 2.0);
+    addPairedRatio(43, "directory list, 100,000 subdirectories, through the window / readdir",
+                   "BM_DirectoryListWindow/100000", Goal::atMost, 1.3);
+    addMemoryFigure(44, "peak memory while listing 100,000 files, per entry",
+                    "BM_ListMemory/100000", "peak_per_entry", " B", 100);
+    addMemoryFigure(45, "peak memory while listing 1,000,000 files, per entry",
+                    "BM_ListMemory/1000000", "peak_per_entry", " B", 100);
+    addMemoryFigure(46, "memory per shown entry, 100,000 files shown", "BM_ListMemory/100000",
+                    "shown_per_entry", " B", 80);
+    addMemoryFigure(47, "memory kept after 1,000,000 files, ten round trips to a small folder",
+                    "BM_ListMemory/1000000", "kept_kib", " KiB", 2048);
     return 0;
 }();
 

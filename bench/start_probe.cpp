@@ -1,12 +1,10 @@
 // Starts as the program starts and ends once its window has first been painted:
-// "main" builds the main window the way app/main.cpp does ("icons" the same, but
-// ends once its folder icons are painted too), "bare" shows an empty
-// QMainWindow, "label" one holding a single label, the least window that draws
-// text. The benchmark times each process from its spawn to that first paint.
-// "entries DIR" starts as "main" does, in an empty folder with "All files" chosen,
-// then opens DIR, and prints the resident set before and after (KiB) and the number
-// of files shown. "help DIR" opens the help window on DIR's Help.ned over a bare
-// window and prints the peak resident set (KiB) once it is painted.
+// "main" builds the main window the way qt/main.cpp does ("icons" the same, but
+// ends once its folder icons are painted too), "widgets" shows a window with the
+// same widgets, empty (see same_widgets.h). The benchmark times each process from
+// its spawn to that first paint. "help DIR" opens the help window on DIR's Help.ned
+// over a bare window and prints the peak resident set (KiB) once it is painted.
+#include "bench/same_widgets.h"
 #include "platform/drives.h"
 #include "qt/help_window.h"
 #include "qt/lists/directory_list.h"
@@ -17,10 +15,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QComboBox>
 #include <QEvent>
-#include <QLabel>
-#include <QListView>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -120,26 +115,6 @@ long statusKib(const char* name) {
     return 0;
 }
 
-int measureEntries(vellicor::MainMenu& window, const std::filesystem::path& directory) {
-    // "All files", as the user chooses it.
-    auto* filter = window.findChild<QComboBox*>(QStringLiteral("cboFileTypes"));
-    filter->setCurrentIndex(2);
-    Q_EMIT filter->activated(2);
-    if (showUntilPainted(window, false) != 0) {
-        return 1;
-    }
-    const long empty = statusKib("VmRSS:");
-    auto* directories = window.findChild<vellicor::DirectoryList*>(QStringLiteral("Directory"));
-    Q_EMIT directories->openRequested(directory);
-    QApplication::sendPostedEvents();
-    QApplication::processEvents();
-    window.repaint();
-    const long full = statusKib("VmRSS:");
-    const int shown = window.findChild<QListView*>(QStringLiteral("File"))->model()->rowCount();
-    std::printf("%ld %ld %d\n", empty, full, shown);
-    return directories->path() == directory ? 0 : 1;
-}
-
 int measureHelp(const char* directory) {
     QWidget mainWindow;
     vellicor::HelpWindow help(mainWindow, QString::fromLocal8Bit(directory));
@@ -157,15 +132,12 @@ int measureHelp(const char* directory) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool isEntries = argc == 3 && std::strcmp(argv[1], "entries") == 0;
     const bool isHelp = argc == 3 && std::strcmp(argv[1], "help") == 0;
-    const bool isKnown =
-        isEntries || isHelp ||
-        (argc == 2 && (std::strcmp(argv[1], "main") == 0 || std::strcmp(argv[1], "icons") == 0 ||
-                       std::strcmp(argv[1], "bare") == 0 || std::strcmp(argv[1], "label") == 0));
+    const bool isKnown = isHelp || (argc == 2 && (std::strcmp(argv[1], "main") == 0 ||
+                                                  std::strcmp(argv[1], "icons") == 0 ||
+                                                  std::strcmp(argv[1], "widgets") == 0));
     if (!isKnown) {
-        std::fprintf(stderr, "usage: %s main|icons|bare|label|entries DIRECTORY|help DIRECTORY\n",
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s main|icons|widgets|help DIRECTORY\n", argv[0]);
         return 2;
     }
     qInstallMessageHandler(dropSizeHintNotice);
@@ -174,14 +146,9 @@ int main(int argc, char** argv) {
     if (isHelp) {
         return measureHelp(argv[2]);
     }
-    if (std::strcmp(argv[1], "bare") == 0) {
-        QMainWindow window;
-        return showUntilPainted(window, true);
-    }
-    if (std::strcmp(argv[1], "label") == 0) {
-        QMainWindow window;
-        window.setCentralWidget(new QLabel(QStringLiteral("Ready..."), &window));
-        return showUntilPainted(window, true);
+    if (std::strcmp(argv[1], "widgets") == 0) {
+        const std::unique_ptr<QMainWindow> window = vellicor::bench::sameWidgetsWindow();
+        return showUntilPainted(*window, true);
     }
     std::error_code error;
     const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
@@ -190,9 +157,6 @@ int main(int argc, char** argv) {
                                 vellicor::systemDrives(workingDirectory, vellicor::QtNameRules()),
                                 messageBoxes);
     vellicor::setWindowIconAfterFirstPaint(mainMenu);
-    if (isEntries) {
-        return measureEntries(mainMenu, argv[2]);
-    }
     return std::strcmp(argv[1], "icons") == 0 ? showUntilIconsPainted(mainMenu)
                                               : showUntilPainted(mainMenu, true);
 }
