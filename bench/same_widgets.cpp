@@ -68,8 +68,10 @@ std::unique_ptr<QMainWindow> sameWidgetsWindow() {
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint);
+    // The main window's font and scale on a screen it fits on.
+    const double scale = fontScale();
     QFont designFont = window->font();
-    designFont.setPointSizeF(8 * fontScale());
+    designFont.setPointSizeF(8 * scale);
     window->setFont(designFont);
 
     auto* client = new QWidget(window.get());
@@ -79,7 +81,7 @@ std::unique_ptr<QMainWindow> sameWidgetsWindow() {
         QWidget* widget = createWidget(control, client);
         widget->setObjectName(fromUtf8(control.name));
         widget->setGeometry(
-            twipsToPixelRect(control.left, control.top, control.width, control.height));
+            twipsToPixelRect(control.left, control.top, control.width, control.height, scale));
         widget->setToolTip(fromUtf8(control.toolTip));
         if (control.tabOrder == 0) {
             first = widget;
@@ -104,8 +106,8 @@ std::unique_ptr<QMainWindow> sameWidgetsWindow() {
         }
         }
     }
-    const QRect size =
-        twipsToPixelRect(0, 0, controls::mainWindowSize.width, controls::mainWindowSize.height);
+    const QRect size = twipsToPixelRect(0, 0, controls::mainWindowSize.width,
+                                        controls::mainWindowSize.height, scale);
     window->setFixedSize(size.width(), size.height() + window->menuBar()->sizeHint().height());
     if (const QScreen* shownOn = window->screen()) {
         window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
