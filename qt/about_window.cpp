@@ -3,44 +3,14 @@
 #include "form/controls.h"
 #include "form/window_texts.h"
 #include "qt/qt_name_rules.h"
-#include "qt/vellicor_icon.h"
+#include "qt/torch_picture.h"
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QTextEdit>
 
 namespace vellicor {
-
-// picLogo: the torch on the window background colour, drawn from the SVG at the
-// device's own resolution, so it stays sharp at every scale.
-class TorchPicture : public QWidget {
-public:
-    explicit TorchPicture(SecondaryWindow* window)
-        : QWidget(window)
-        , window_(*window)
-        , renderer_(torchPicturePath(), this) {
-        setAutoFillBackground(true);
-        setBackgroundRole(QPalette::Base);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        Q_UNUSED(event)
-        QPainter painter(this);
-        const double side = pictureSize * window_.scale();
-        QRectF picture(QPointF(), QSizeF(side, side));
-        picture.moveCenter(QRectF(rect()).center());
-        renderer_.render(&painter, picture);
-    }
-
-private:
-    static constexpr int pictureSize = 32;
-    const SecondaryWindow& window_;
-    QSvgRenderer renderer_;
-};
 
 AboutWindow::AboutWindow(QWidget& mainWindow)
     : SecondaryWindow(mainWindow, Placement::CentredOnScreen)

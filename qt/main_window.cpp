@@ -5,6 +5,7 @@
 #include "qt/help_window.h"
 #include "qt/lists/directory_list.h"
 #include "qt/lists/drive_list.h"
+#include "qt/lists/drop_down_list.h"
 #include "qt/lists/file_list.h"
 #include "qt/native_path.h"
 #include "qt/native_window.h"
@@ -109,7 +110,7 @@ void MainMenu::createControls() {
     Drive = place(new DriveList({}, client), "Drive", scale_);
     lblFiles = place(new QLabel(client), "lblFiles", scale_);
     File = place(new FileList(client), "File", scale_);
-    cboFileTypes = place(new QComboBox(client), "cboFileTypes", scale_);
+    cboFileTypes = place(new DropDownList(client), "cboFileTypes", scale_);
     cmdSearch = place(new QPushButton(client), "cmdSearch", scale_);
     cmdExit = place(new QPushButton(client), "cmdExit", scale_);
     lblStatus = place(new StatusLine(QString(), client), "lblStatus", scale_);

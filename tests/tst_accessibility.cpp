@@ -39,6 +39,8 @@ private Q_SLOTS:
     void names();
     void labelsNameTheirLists_data();
     void labelsNameTheirLists();
+    void listHeadersNamedAsTheirLists_data();
+    void listHeadersNamedAsTheirLists();
 
 private:
     // The window named by objectName ("MainMenu", "frmResults", ...), opened as a
@@ -109,7 +111,7 @@ void TestAccessibility::names_data() {
     row("frmHelp", "txtHelp", QAccessible::EditableText, "Help text");
     row("frmHelp", "cmdClose", QAccessible::Button, "Close");
     row("frmAbout", "txtAbout", QAccessible::EditableText, "About text");
-    row("frmAbout", "picLogo", QAccessible::Client, "Vellicor logo, a torch");
+    row("frmAbout", "picLogo", QAccessible::Graphic, "Vellicor logo, a torch");
     row("frmAbout", "cmdClose", QAccessible::Button, "Close");
 }
 
@@ -126,14 +128,26 @@ void TestAccessibility::names() {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(accessible != nullptr);
     QCOMPARE(int(accessible->role()), role);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        // Qt on Linux names a drop-down list by its current item and leaves what
-        // it is to its name elsewhere and to its popup list.
-        QCOMPARE(combo->accessibleName(), name);
-        QCOMPARE(QAccessible::queryAccessibleInterface(combo->view())->text(QAccessible::Name),
-                 name);
+        // A drop-down list is called by what it is; its chosen item is its value, and
+        // its popup list, its one child, is named alike.
+        QVERIFY(!combo->currentText().isEmpty());
+        QCOMPARE(accessible->text(QAccessible::Value), combo->currentText());
+        // AT-SPI carries no value text: the chosen item is the list's text there.
+        QAccessibleTextInterface* shown = accessible->textInterface();
+        QVERIFY(shown != nullptr);
+        QCOMPARE(shown->text(0, shown->characterCount()), combo->currentText());
+        QCOMPARE(accessible->childCount(), 1);
+        QCOMPARE(accessible->child(0)->object(), combo->view());
+        QCOMPARE(accessible->child(0)->text(QAccessible::Name), name);
+        QCOMPARE(accessible->indexOfChild(accessible->child(0)), 0);
+    }
+    if (QAccessibleImageInterface* image = accessible->imageInterface()) {
+        QCOMPARE(image->imageDescription(), name);
+        QCOMPARE(image->imageSize(), QSize(32, 32));
     } else {
-        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QVERIFY(role != QAccessible::Graphic);
     }
     // A control with a tooltip is described by it.
     if (!widget->toolTip().isEmpty()) {
@@ -157,6 +171,30 @@ void TestAccessibility::labelsNameTheirLists() {
         QAccessible::queryAccessibleInterface(labelWidget)->relations(QAccessible::Labelled);
     QCOMPARE(relations.size(), 1);
     QCOMPARE(relations.first().first->object(), main_->findChild<QWidget*>(list));
+}
+
+void TestAccessibility::listHeadersNamedAsTheirLists_data() {
+    QTest::addColumn<QString>("list");
+    QTest::newRow("Directories") << QStringLiteral("Directory");
+    QTest::newRow("Files") << QStringLiteral("File");
+}
+
+// The lists show no header, but a screen reader is told of a tree's column header:
+// it must not be the model's bare column number.
+void TestAccessibility::listHeadersNamedAsTheirLists() {
+    QFETCH(QString, list);
+    auto* view = main_->findChild<QAbstractItemView*>(list);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(accessible->childCount() > 0);
+    for (int index = 0; index < accessible->childCount(); ++index) {
+        QAccessibleInterface* child = accessible->child(index);
+        QVERIFY(child != nullptr);
+        if (child->role() == QAccessible::ColumnHeader) {
+            QCOMPARE(child->text(QAccessible::Name), view->accessibleName());
+        } else {
+            QVERIFY2(!child->text(QAccessible::Name).isEmpty(), qPrintable(QString::number(index)));
+        }
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -2,6 +2,8 @@
 
 #include "qt/name_order.h"
 #include "qt/native_path.h"
+#include "qt/qt_name_rules.h"
+#include "search/texts.h"
 
 #include <utility>
 
@@ -126,6 +128,13 @@ Qt::ItemFlags DirectoryModel::flags(const QModelIndex& index) const {
     }
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return index.internalId() < ancestors_.size() ? flags : flags | Qt::ItemNeverHasChildren;
+}
+
+QVariant DirectoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        return toQString(texts::directoryName);
+    }
+    return QAbstractItemModel::headerData(section, orientation, role);
 }
 
 QVariant DirectoryModel::data(const QModelIndex& index, int role) const {

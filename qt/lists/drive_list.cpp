@@ -5,7 +5,7 @@
 namespace vellicor {
 
 DriveList::DriveList(std::vector<DriveEntry> drives, QWidget* parent)
-    : QComboBox(parent)
+    : DropDownList(parent)
     , drives_(std::move(drives)) {
     const QSignalBlocker blocker(this);
     for (DriveEntry& drive : drives_) {

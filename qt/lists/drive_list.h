@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/drives.h"
-
-#include <QComboBox>
+#include "qt/lists/drop_down_list.h"
 
 #include <filesystem>
 #include <vector>
@@ -12,7 +11,7 @@ namespace vellicor {
 // The drive list: a drop-down of drives, each with its current directory, the last
 // directory visited on it (at first its root). Choosing a drive, or setDrive(),
 // emits driveChanged; going there is the window's business.
-class DriveList : public QComboBox {
+class DriveList : public DropDownList {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DriveList)
 

@@ -6,9 +6,11 @@ display, with a session D-Bus; scripts/checks/45-accessibility.sh sets that up)
 
 Starts PROGRAM, drives it with the keyboard alone (xdotool) and checks, in the
 AT-SPI tree of every window, that each list, text box, drop-down list and button
-has a name; that the labels name the lists they stand over; that the control
-with the keyboard focus says so; and that the status line announces every stage
-of a search. Prints each failure and exits 1 on any.
+has a name (a drop-down list its own, not its chosen item's, which is its text);
+that no column header is a bare number; that the torch is an image with a name;
+that the labels name the lists they stand over; that the control with the keyboard
+focus says so; and that the status line announces every stage of a search. Prints
+each failure and exits 1 on any.
 """
 
 import subprocess
@@ -29,6 +31,13 @@ NAMED_ROLES = {
     pyatspi.ROLE_COMBO_BOX,
     pyatspi.ROLE_PUSH_BUTTON,
     pyatspi.ROLE_PAGE_TAB,
+}
+
+
+# A list's column headers, shown or not.
+HEADER_ROLES = {
+    pyatspi.ROLE_COLUMN_HEADER,
+    pyatspi.ROLE_TABLE_COLUMN_HEADER,
 }
 
 
@@ -93,6 +102,10 @@ def check_window(window, title, expected):
     for role, name in expected:
         if by_name(window, role, name) is None:
             fail(f"{title}: no {role_name(role)} named {name!r}")
+            dump(window)
+    for node in walk(window):
+        if node.getRole() in HEADER_ROLES and node.name.strip().isdigit():
+            fail(f"{title}: a {node.getRoleName()} is named {node.name!r}")
     focused = [node for node in walk(window) if node.getState().contains(pyatspi.STATE_FOCUSED)]
     if not focused:
         fail(f"{title}: no control says it has the keyboard focus")
@@ -191,10 +204,8 @@ def run(program):
                 (pyatspi.ROLE_LABEL, "Directories:"),
                 (pyatspi.ROLE_LABEL, "Files:"),
                 (pyatspi.ROLE_TEXT, "Current directory"),
-                # On Linux Qt names a drop-down list by its current item, as GTK
-                # does; what the list is comes with its popup list's name.
-                (pyatspi.ROLE_LIST, "Drives"),
-                (pyatspi.ROLE_LIST, "File types"),
+                (pyatspi.ROLE_COMBO_BOX, "Drives"),
+                (pyatspi.ROLE_COMBO_BOX, "File types"),
                 (pyatspi.ROLE_PUSH_BUTTON, "Search for gauges"),
                 (pyatspi.ROLE_PUSH_BUTTON, "Exit"),
                 (pyatspi.ROLE_STATUS_BAR, "Ready..."),
@@ -207,6 +218,11 @@ def run(program):
         for node in walk(main):
             if node.getRole() == pyatspi.ROLE_COMBO_BOX and not node.description:
                 fail(f"main window: the drop-down list {node.name!r} has no description")
+        chosen_filter = by_name(main, pyatspi.ROLE_COMBO_BOX, "File types")
+        if chosen_filter is not None:
+            shown = chosen_filter.queryText().getText(0, -1)
+            if shown != "Panel files (panel.cfg)":
+                fail(f"main window: the filter's text is {shown!r}, not its chosen item")
         if "Directories" not in [node.name for node in focused]:
             fail(f"main window: the focus is on {[node.name for node in focused]}, not Directories")
         label_names(main, "Directories:", "Directories")
@@ -252,7 +268,11 @@ def run(program):
             check_window(
                 window,
                 "about window",
-                [(pyatspi.ROLE_TEXT, "About text"), (pyatspi.ROLE_PUSH_BUTTON, "Close")],
+                [
+                    (pyatspi.ROLE_TEXT, "About text"),
+                    (pyatspi.ROLE_IMAGE, "Vellicor logo, a torch"),
+                    (pyatspi.ROLE_PUSH_BUTTON, "Close"),
+                ],
             )
             key("Escape")
             wait_gone(app, "Quillfen")
