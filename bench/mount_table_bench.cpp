@@ -3,6 +3,7 @@
 // lines and one of 4,000. The time per line should not grow with the table.
 #include "bench_support.h"
 #include "figures.h"
+#include "platform/drives.h"
 #include "platform/mount_drives.h"
 #include "qt/lists/drive_list.h"
 #include "qt/qt_name_rules.h"
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vellicor::bench {
 
@@ -44,9 +46,16 @@ void BM_DriveListFromMountTable(benchmark::State& state) {
     const SavedTable& saved = savedTable(static_cast<int>(state.range(0)));
     const std::filesystem::path working = "/home/users/u17/panels";
     for (auto _ : state) {
-        const DriveList list(
-            readMountDrives(saved.table, saved.labels, working, vellicor::QtNameRules()), nullptr);
-        benchmark::DoNotOptimize(list.driveIndexOf(working));
+        const std::vector<vellicor::DriveEntry> drives =
+            readMountDrives(saved.table, saved.labels, working, vellicor::QtNameRules());
+        std::vector<std::string> labels;
+        labels.reserve(drives.size());
+        for (const vellicor::DriveEntry& drive : drives) {
+            labels.push_back(drive.label);
+        }
+        DriveList list(nullptr);
+        list.showDrives(labels);
+        benchmark::DoNotOptimize(driveIndexOf(drives, working));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

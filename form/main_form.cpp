@@ -4,10 +4,10 @@
 #include "files/error_reason.h"
 #include "files/path_rules.h"
 #include "form/window_texts.h"
+#include "platform/drives.h"
 #include "search/shown_name.h"
 #include "search/texts.h"
 
-#include <iterator>
 #include <utility>
 
 namespace vellicor {
@@ -269,20 +269,7 @@ std::filesystem::path MainForm::currentDirectory(int drive) const {
 }
 
 int MainForm::driveIndexOf(const std::filesystem::path& path) const {
-    if (path.empty()) {
-        return -1;
-    }
-    int best = -1;
-    std::ptrdiff_t bestDepth = 0;
-    for (std::size_t i = 0; i < drives_.size(); ++i) {
-        const std::filesystem::path& root = drives_[i].root;
-        const std::ptrdiff_t depth = std::distance(root.begin(), root.end());
-        if (isWithin(path, root) && (best < 0 || depth > bestDepth)) {
-            best = static_cast<int>(i);
-            bestDepth = depth;
-        }
-    }
-    return best;
+    return vellicor::driveIndexOf(drives_, path);
 }
 
 std::filesystem::path MainForm::fileRowName(std::size_t row) const {

@@ -7,6 +7,10 @@
 #include "platform/mount_drives.h"
 #endif
 
+#include "files/path_rules.h"
+
+#include <iterator>
+
 namespace vellicor {
 
 #ifdef _WIN32
@@ -33,6 +37,23 @@ std::vector<DriveEntry> systemDrives(const std::filesystem::path& workingDirecto
 #else
     return readMountDrives("/proc/self/mountinfo", "/dev/disk/by-label", workingDirectory, rules);
 #endif
+}
+
+int driveIndexOf(const std::vector<DriveEntry>& drives, const std::filesystem::path& path) {
+    if (path.empty()) {
+        return -1;
+    }
+    int best = -1;
+    std::ptrdiff_t bestDepth = 0;
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        const std::filesystem::path root = normalizedPath(drives[i].root);
+        const std::ptrdiff_t depth = std::distance(root.begin(), root.end());
+        if (isWithin(path, root) && (best < 0 || depth > bestDepth)) {
+            best = static_cast<int>(i);
+            bestDepth = depth;
+        }
+    }
+    return best;
 }
 
 } // namespace vellicor

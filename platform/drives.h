@@ -16,4 +16,10 @@ namespace vellicor {
 [[nodiscard]] std::vector<DriveEntry> systemDrives(const std::filesystem::path& workingDirectory,
                                                    const NameRules& rules);
 
+// The drive that holds path, by the longest root, compared by whole components; -1
+// when none does.
+//   driveIndexOf({{"/"}, {"/home"}}, "/home/ann") == 1
+[[nodiscard]] int driveIndexOf(const std::vector<DriveEntry>& drives,
+                               const std::filesystem::path& path);
+
 } // namespace vellicor

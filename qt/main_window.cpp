@@ -107,7 +107,7 @@ void MainMenu::createControls() {
     txtDirName->setEnabled(false);
     txtDirName->setFocusPolicy(Qt::NoFocus);
     Directory = place(new DirectoryList(client), "Directory", scale_);
-    Drive = place(new DriveList({}, client), "Drive", scale_);
+    Drive = place(new DriveList(client), "Drive", scale_);
     lblFiles = place(new QLabel(client), "lblFiles", scale_);
     File = place(new FileList(client), "File", scale_);
     cboFileTypes = place(new DropDownList(client), "cboFileTypes", scale_);
@@ -274,10 +274,7 @@ int MainMenu::selectedFileRow() const {
 }
 
 void MainMenu::showDrives(const std::vector<std::string>& labels) {
-    for (const std::string& label : labels) {
-        Drive->addItem(toQString(label));
-    }
-    Drive->setCurrentIndex(-1);
+    Drive->showDrives(labels);
 }
 
 void MainMenu::chooseDrive(int index) {

@@ -1,6 +1,6 @@
 // The drive list's choice of drive and the directory list's look, on their own.
+#include "platform/drives.h"
 #include "qt/lists/directory_list.h"
-#include "qt/lists/drive_list.h"
 #include "qt/native_path.h"
 
 #include <QSignalSpy>
@@ -13,7 +13,6 @@
 #include <fstream>
 
 using vellicor::DirectoryList;
-using vellicor::DriveList;
 namespace fs = std::filesystem;
 
 namespace {
@@ -61,7 +60,6 @@ class TestFileSystemLists : public QObject {
 private Q_SLOTS:
     void driveIndexOf_data();
     void driveIndexOf();
-    void followDirectory();
     void directoryLook();
     void folderIconsAfterFirstPaint();
     void folderIconsWhenNeverPainted();
@@ -90,29 +88,11 @@ void TestFileSystemLists::driveIndexOf_data() {
 void TestFileSystemLists::driveIndexOf() {
     QFETCH(QString, path);
     QFETCH(int, drive);
-    const DriveList drives({{"/", "/"},
-                            {"/home", "/home"},
-                            {"/home/ann/media", "/home/ann/media"},
-                            {"/mnt/a/", "/mnt/a"}},
-                           nullptr);
-    QCOMPARE(drives.driveIndexOf(path.toStdString()), drive);
-}
-
-void TestFileSystemLists::followDirectory() {
-    DriveList drives({{"/", "/"}, {"/home", "/home"}}, nullptr);
-    QCOMPARE(drives.currentIndex(), -1);
-    QCOMPARE(drives.currentDirectory(1), fs::path("/home"));
-    QSignalSpy changed(&drives, &DriveList::driveChanged);
-
-    drives.followDirectory("/home/ann/docs/");
-    QCOMPARE(drives.currentIndex(), 1);
-    QCOMPARE(drives.currentDirectory(1), fs::path("/home/ann/docs"));
-    QCOMPARE(drives.currentDirectory(0), fs::path("/"));
-    drives.followDirectory("/usr");
-    QCOMPARE(drives.currentIndex(), 0);
-    QCOMPARE(drives.currentDirectory(0), fs::path("/usr"));
-    QCOMPARE(drives.currentDirectory(1), fs::path("/home/ann/docs"));
-    QCOMPARE(changed.count(), 0);
+    const std::vector<vellicor::DriveEntry> drives = {{"/", "/"},
+                                                      {"/home", "/home"},
+                                                      {"/home/ann/media", "/home/ann/media"},
+                                                      {"/mnt/a/", "/mnt/a"}};
+    QCOMPARE(vellicor::driveIndexOf(drives, path.toStdString()), drive);
 }
 
 void TestFileSystemLists::directoryLook() {

@@ -271,9 +271,10 @@ void TestMountDrives::manyMounts() {
     // Mounted twice: the first mount is the drive.
     QVERIFY(labels.contains(QStringLiteral("/media/ann/STICK [STICK]")));
 
-    const vellicor::DriveList list(drives, nullptr);
     const fs::path workingPath = vellicor::fromNativeBytes(working);
-    QCOMPARE(vellicor::toNativeBytes(list.root(list.driveIndexOf(workingPath))), holder);
+    const int holding = vellicor::driveIndexOf(drives, workingPath);
+    QVERIFY(holding >= 0);
+    QCOMPARE(vellicor::toNativeBytes(drives.at(static_cast<std::size_t>(holding)).root), holder);
 }
 
 void TestMountDrives::startsOnWorkingMountNotUtf8() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace vellicor::test {
 
@@ -48,14 +49,16 @@ std::string PlainNameRules::decodedPath(const std::filesystem::path& path) const
 }
 
 std::vector<std::size_t> PlainNameRules::inOrder(const NameList& names) const {
-    std::vector<std::string> keys;
+    // Names equal but for case by their bytes, as Qt's order has them.
+    std::vector<std::pair<std::string, std::string>> keys;
     for (std::size_t index = 0; index < names.size(); ++index) {
-        keys.push_back(folded(decodedName(names[index])));
+        std::string name = decodedName(names[index]);
+        keys.emplace_back(folded(name), std::move(name));
     }
     std::vector<std::size_t> order(names.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::sort(order.begin(), order.end(),
+              [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     return order;
 }
 

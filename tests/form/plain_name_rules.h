@@ -5,8 +5,8 @@
 namespace vellicor::test {
 
 // Name rules for the form's tests, without a toolkit: names decode as UTF-8 (UTF-16
-// on Windows), compare with ASCII letters folded, and match "*" and "?" patterns as
-// the filters use them ("*.*" matches every name). The front ends bring their
+// on Windows), compare with ASCII letters folded (names equal so by their bytes), and match "*" and
+// "?" patterns as the filters use them ("*.*" matches every name). The front ends bring their
 // system's own.
 class PlainNameRules final : public NameRules {
 public:

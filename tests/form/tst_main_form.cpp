@@ -227,6 +227,75 @@ const Row rows[] = {
                  Log{"dirs: [deeper]", "files:", "path: BASE/b/deeper", "drive: 1"} + backOnWork +
                  Log{"dirs: [b]", "files:", "path: BASE/b", "drive: 1"},
      .endsIn = "b"},
+    {.name = "a directory shown is its drive's current directory, with no drive change",
+     .act =
+         [](Fixture& f, MainForm& form) {
+             openRow(f, form, f.driveA);
+             EXPECT_EQ(form.shownDrive(), 0);
+             EXPECT_EQ(form.currentDirectory(0), f.driveA);
+             EXPECT_EQ(form.currentDirectory(1), f.driveB);
+             form.Drive_Change(1);
+             form.Drive_Change(0);
+         },
+     .expected = {"dirs: [a] work", "files:", "path: BASE/a", "drive: 0", "dirs: [b]",
+                  "files:", "path: BASE/b", "drive: 1", "dirs: [a] work", "files:", "path: BASE/a",
+                  "drive: 0"},
+     .endsIn = "a"},
+    {.name = "links count as what they lead to; FIFOs, directories and broken links never show",
+     .prepare =
+         [](Fixture& f) {
+             fs::create_symlink(f.working / "aircraft.cfg", f.working / "link.cfg");
+             fs::create_symlink(f.working / "missing", f.working / "broken.cfg");
+#ifndef _WIN32
+             ASSERT_EQ(mkfifo((f.working / "pipe.cfg").c_str(), 0600), 0);
+#endif
+         },
+     .act = [](Fixture&, MainForm& form) { form.cboFileTypes_Click(1); },
+     .expected = {"files: aircraft.cfg Effects.CFG link.cfg Panel.cfg"},
+     .needsPosix = true},
+    {.name = "names that differ by case alone both show",
+     .prepare =
+         [](Fixture& f) { ASSERT_TRUE(writeFile(f.working / "PANEL.CFG", "gauge00=a,\r\n")); },
+     .act = [](Fixture&, MainForm& form) { form.cboFileTypes_Click(0); },
+     .expected = {"files: PANEL.CFG Panel.cfg"},
+     .needsPosix = true},
+    {.name = "a name that is not UTF-8 is searched by its own bytes",
+     .prepare =
+         [](Fixture& f) {
+             ASSERT_TRUE(writeFile(f.working / fs::path(std::string("caf\xe9.cfg")),
+                                   "[Window00]\r\ngauge00=Cessna!Altimeter, 1, 2\r\n"));
+         },
+     .act =
+         [](Fixture& f, MainForm& form) {
+             form.cboFileTypes_Click(1);
+             f.view.selectedRow = 1;
+             EXPECT_EQ(form.selectedFileName(), fs::path(std::string("caf\xe9.cfg")));
+             form.cmdSearch_Click();
+             EXPECT_GT(fs::file_size(f.working / "gauges.txt"), 4U);
+         },
+     .answers = {Answer::Yes},
+     .expected = {"files: aircraft.cfg caf\xe9.cfg Effects.CFG Panel.cfg",
+                  "status: Checking if a file was selected...", "status: Checking file type...",
+                  "status: File isn't a panel configuration file (panel.cfg)!",
+                  "box [exclamation] Warning: This is not a panel.cfg file.If you try to search "
+                  "it for gauges the program may stop responding.Proceed anyway? (Yes*/No) -> Yes",
+                  "status: Searching file...", "results: []",
+                  "status: Finished searching procedure!", "results: [ Cessna!Altimeter,]",
+                  "open results"},
+     .needsPosix = true},
+    {.name = "search of a file removed since it was listed",
+     .act =
+         [](Fixture& f, MainForm& form) {
+             f.view.selectedRow = f.fileRowOf("Panel.cfg");
+             fs::remove(f.working / "Panel.cfg");
+             form.cmdSearch_Click();
+             EXPECT_FALSE(fs::exists(f.working / "gauges.txt"));
+         },
+     .expected = {"status: Checking if a file was selected...", "status: Checking file type...",
+                  "status: Searching file...", "results: []",
+                  "box [critical] Error: The file \u2068Panel.cfg\u2069 could not be read: No "
+                  "such file or directory",
+                  ready}},
     {.name = "Exit button, Yes",
      .act = [](Fixture&, MainForm& form) { form.cmdExit_Click(); },
      .answers = {Answer::Yes},
@@ -342,5 +411,18 @@ TEST_P(MainFormTest, tellsTheView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MainFormTest, testing::ValuesIn(rows), RowName{});
+
+// Before the first directory is shown, no drive is, and each drive's current
+// directory is its root.
+TEST(MainFormDrives, startEachOnItsRoot) {
+    Fixture f;
+    const MainForm form(f.view, f.rules, vellicor::WorkingDirectory(f.working),
+                        {{f.driveA, "A"}, {f.driveB / "", "B"}});
+    EXPECT_EQ(form.shownDrive(), -1);
+    EXPECT_EQ(form.currentDirectory(0), f.driveA);
+    EXPECT_EQ(form.currentDirectory(1), f.driveB);
+    EXPECT_EQ(form.currentDirectory(2), fs::path());
+    EXPECT_TRUE(f.view.log.empty());
+}
 
 } // namespace
