@@ -2,7 +2,10 @@
 # Takes the README's screenshots of the four windows from the real program: builds
 # it, runs it on a virtual X display in a scratch working directory holding a
 # sample panel.cfg and Help.ned, drives it with the keyboard as a user would and
-# saves each window as docs/screenshots/<name>.png.
+# saves each window as docs/screenshots/<name>.png: the main window with the focus
+# in the file list (main) and in the directory list (main-directories), and the
+# whole screen of a second run at Qt's scale factor 2 and 144 dots per inch, where
+# the window at its font's scale would not fit (small-screen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -27,7 +30,7 @@ mkdir -m 700 "$work/runtime"
 mkdir -p "$out_dir"
 cat >"$work/drive.sh" <<'SCRIPT'
 set -euo pipefail
-program=$1 out_dir=$2
+program=$1 out_dir=$2 run=$3
 
 # Waits for the visible top-level window titled exactly $1 and gives it the focus
 # (there is no window manager to do that).
@@ -51,12 +54,20 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 xdotool mousemove 1270 1010
 
 main=$(window Vellicor)
+if [ "$run" = small-screen ]; then
+    import -window root -strip "$out_dir/small-screen.png"
+    echo "screenshots: $out_dir/small-screen.png"
+    exit 0
+fi
 # The focus starts on the directory list: Tab to the file list, Space selects panel.cfg.
 xdotool key Tab
 sleep 0.3
 xdotool key space
 sleep 0.5
 shoot "$main" main
+xdotool key shift+Tab
+sleep 0.5
+shoot "$main" main-directories
 
 xdotool key ctrl+s
 shoot "$(window 'Search Results')" results
@@ -80,4 +91,7 @@ SCRIPT
 
 # A window that never appears would make xdotool wait for ever.
 (cd "$aircraft/panel" && env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/runtime" timeout 120 \
-    xvfb-run -a -s '-screen 0 1280x1024x24' bash "$work/drive.sh" "$program" "$out_dir")
+    xvfb-run -a -s '-screen 0 1280x1024x24' bash "$work/drive.sh" "$program" "$out_dir" windows)
+(cd "$aircraft/panel" && env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/runtime" \
+    QT_SCALE_FACTOR=2 QT_FONT_DPI=144 timeout 120 \
+    xvfb-run -a -s '-screen 0 1280x1024x24' bash "$work/drive.sh" "$program" "$out_dir" small-screen)
