@@ -154,7 +154,11 @@ void MainMenu::createControls() {
     connect(Directory, &DirectoryList::openRequested, this,
             [this](const std::filesystem::path& directory) {
                 const std::vector<std::filesystem::path>& paths = form_->directoryRowPaths();
-                const auto row = std::find(paths.begin(), paths.end(), directory);
+                // The list's paths are the form's, byte for byte: comparing the bytes
+                // spares splitting every path into its parts.
+                const auto row = std::find_if(paths.begin(), paths.end(), [&](const auto& path) {
+                    return path.native() == directory.native();
+                });
                 form_->Directory_DblClick(
                     row == paths.end() ? -1 : static_cast<int>(row - paths.begin()));
             });
@@ -261,12 +265,8 @@ void MainMenu::showDirectoryRows(const std::vector<DirectoryRow>& rows, std::siz
 }
 
 void MainMenu::showFileRows(const std::vector<std::string>& rows) {
-    std::vector<std::filesystem::path> names;
-    names.reserve(rows.size());
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        names.push_back(form_->fileRowName(row));
-    }
-    File->showRows(form_->directoryPath(), rows, std::move(names));
+    File->showRows(form_->directoryPath(), rows,
+                   [this](std::size_t row) { return form_->fileRowName(row); });
 }
 
 int MainMenu::selectedFileRow() const {

@@ -22,7 +22,7 @@ void DirectoryModel::setIcons(QVariant open, QVariant closed) {
         const QModelIndex ancestor = entryIndex(id);
         Q_EMIT dataChanged(ancestor, ancestor, roles);
     }
-    if (!children_.empty()) {
+    if (childCount() != 0) {
         Q_EMIT dataChanged(entryIndex(ancestors_.size()), entryIndex(entryCount() - 1), roles);
     }
 }
@@ -54,20 +54,27 @@ void DirectoryModel::show(const std::filesystem::path& directory, NameList subdi
 
 void DirectoryModel::show(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
                           const std::vector<std::filesystem::path>& paths) {
+    // The few ancestors are copied; the subdirectories, up to many thousands, stay the
+    // form's, and only the rows the view asks for are converted.
     std::vector<Entry> ancestors;
-    std::vector<Entry> children;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        Entry entry{QString::fromStdString(rows[row].text),
-                    row < paths.size() ? paths[row] : std::filesystem::path()};
-        (row <= currentRow ? ancestors : children).push_back(std::move(entry));
+    for (std::size_t row = 0; row < rows.size() && row <= currentRow; ++row) {
+        ancestors.push_back({QString::fromStdString(rows[row].text),
+                             row < paths.size() ? paths[row] : std::filesystem::path()});
     }
-    show(std::move(ancestors), std::move(children));
+    beginResetModel();
+    ancestors_ = std::move(ancestors);
+    children_.clear();
+    formRows_ = &rows;
+    formPaths_ = &paths;
+    endResetModel();
 }
 
 void DirectoryModel::show(std::vector<Entry> ancestors, std::vector<Entry> children) {
     beginResetModel();
     ancestors_ = std::move(ancestors);
     children_ = std::move(children);
+    formRows_ = nullptr;
+    formPaths_ = nullptr;
     endResetModel();
 }
 
@@ -115,7 +122,7 @@ int DirectoryModel::rowCount(const QModelIndex& parent) const {
     if (id + 1 < ancestors_.size()) {
         return 1;
     }
-    return id + 1 == ancestors_.size() ? static_cast<int>(children_.size()) : 0;
+    return id + 1 == ancestors_.size() ? static_cast<int>(childCount()) : 0;
 }
 
 int DirectoryModel::columnCount(const QModelIndex& /*parent*/) const {
@@ -143,6 +150,19 @@ QVariant DirectoryModel::data(const QModelIndex& index, int role) const {
     }
     const std::size_t id = index.internalId();
     const bool isAncestor = id < ancestors_.size();
+    if (!isAncestor && formRows_ != nullptr) {
+        // The form's rows are in the model's order: ancestors first, then the children.
+        switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString((*formRows_)[id].text);
+        case Qt::DecorationRole:
+            return closedIcon_;
+        case pathRole:
+            return id < formPaths_->size() ? toNativeBytes((*formPaths_)[id]) : QByteArray();
+        default:
+            return {};
+        }
+    }
     const Entry& entry = isAncestor ? ancestors_[id] : children_[id - ancestors_.size()];
     switch (role) {
     case Qt::DisplayRole:

@@ -34,7 +34,8 @@ public:
     // Shows directory (absolute and normal) with the given subdirectory names.
     void show(const std::filesystem::path& directory, NameList subdirectories);
     // Shows the rows the form gives: up to currentRow the ancestors, the last of them
-    // the shown directory, then its subdirectories; paths by row.
+    // the shown directory, then its subdirectories; paths by row. Both stay the
+    // caller's and must not change until the next show.
     void show(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
               const std::vector<std::filesystem::path>& paths);
 
@@ -62,11 +63,18 @@ private:
     };
 
     void show(std::vector<Entry> ancestors, std::vector<Entry> children);
-    [[nodiscard]] std::size_t entryCount() const { return ancestors_.size() + children_.size(); }
+    [[nodiscard]] std::size_t childCount() const {
+        return formRows_ != nullptr ? formRows_->size() - ancestors_.size() : children_.size();
+    }
+    [[nodiscard]] std::size_t entryCount() const { return ancestors_.size() + childCount(); }
 
     std::vector<Entry> ancestors_;
     // The shown directory's subdirectories, in the order shown.
     std::vector<Entry> children_;
+    // Instead of children_: the form's rows and their paths, which it keeps unchanged
+    // until it shows others.
+    const std::vector<DirectoryRow>* formRows_ = nullptr;
+    const std::vector<std::filesystem::path>* formPaths_ = nullptr;
     QVariant openIcon_;
     QVariant closedIcon_;
 };

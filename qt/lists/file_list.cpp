@@ -49,7 +49,7 @@ void FileList::setDirectory(const std::filesystem::path& directory, const NameLi
 
 void FileList::showRows(const std::filesystem::path& directory,
                         const std::vector<std::string>& rows,
-                        std::vector<std::filesystem::path> names) {
+                        std::function<std::filesystem::path(std::size_t)> names) {
     directory_ = directory;
     model_->showRows(rows, std::move(names));
 }

@@ -5,6 +5,7 @@
 #include <QListView>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,9 @@ public:
     [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
     void setPattern(const QString& pattern);
     // Shows the form's rows of directory, nothing selected.
+    // The rows stay the caller's and must not change until the next change here.
     void showRows(const std::filesystem::path& directory, const std::vector<std::string>& rows,
-                  std::vector<std::filesystem::path> names);
+                  std::function<std::filesystem::path(std::size_t)> names);
     // The selected row; -1 when none is.
     [[nodiscard]] int selectedRow() const;
 

@@ -12,37 +12,36 @@ FileModel::FileModel(QObject* parent)
     : QAbstractListModel(parent) {}
 
 void FileModel::showRows(const std::vector<std::string>& rows,
-                         std::vector<std::filesystem::path> names) {
-    std::vector<QString> shown;
-    shown.reserve(rows.size());
-    for (const std::string& row : rows) {
-        shown.push_back(QString::fromStdString(row));
-    }
+                         std::function<std::filesystem::path(std::size_t)> names) {
     beginResetModel();
     files_ = {};
     rows_.clear();
-    shownRows_ = std::move(shown);
+    shownRows_ = &rows;
     shownNames_ = std::move(names);
     endResetModel();
 }
 
+std::size_t FileModel::shownRowCount() const {
+    return shownRows_ != nullptr ? shownRows_->size() : 0;
+}
+
 void FileModel::setFiles(NameList files) {
-    shownRows_.clear();
-    shownNames_.clear();
+    shownRows_ = nullptr;
+    shownNames_ = {};
     files_ = std::move(files);
     showMatching();
 }
 
 void FileModel::setPattern(const QString& pattern) {
-    shownRows_.clear();
-    shownNames_.clear();
+    shownRows_ = nullptr;
+    shownNames_ = {};
     pattern_ = pattern;
     showMatching();
 }
 
 std::filesystem::path FileModel::name(int row) const {
-    if (row >= 0 && static_cast<std::size_t>(row) < shownNames_.size()) {
-        return shownNames_[static_cast<std::size_t>(row)];
+    if (row >= 0 && static_cast<std::size_t>(row) < shownRowCount()) {
+        return shownNames_ ? shownNames_(static_cast<std::size_t>(row)) : std::filesystem::path();
     }
     if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) {
         return {};
@@ -51,7 +50,7 @@ std::filesystem::path FileModel::name(int row) const {
 }
 
 int FileModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size() + shownRows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size() + shownRowCount());
 }
 
 QVariant FileModel::data(const QModelIndex& index, int role) const {
@@ -59,7 +58,8 @@ QVariant FileModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const auto row = static_cast<std::size_t>(index.row());
-    return row < shownRows_.size() ? shownRows_[row] : toDisplayString(files_[rows_[row]]);
+    return row < shownRowCount() ? QString::fromStdString((*shownRows_)[row])
+                                 : toDisplayString(files_[rows_[row]]);
 }
 
 void FileModel::showMatching() {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,10 @@ public:
     void setFiles(NameList files);
     void setPattern(const QString& pattern);
     // Shows the rows the form gives, as they are (the form has matched and ordered
-    // them), with the name each stands for.
-    void showRows(const std::vector<std::string>& rows, std::vector<std::filesystem::path> names);
+    // them), with the name each stands for. The rows stay the caller's and must not
+    // change until the next change here; only those the view asks for are converted.
+    void showRows(const std::vector<std::string>& rows,
+                  std::function<std::filesystem::path(std::size_t)> names);
 
     // The row's name in the system's own encoding; empty past the end.
     [[nodiscard]] std::filesystem::path name(int row) const;
@@ -41,14 +44,15 @@ public:
 
 private:
     void showMatching();
+    [[nodiscard]] std::size_t shownRowCount() const;
 
     QString pattern_;
     NameList files_;
     // The shown files, by row: indexes into files_.
     std::vector<std::size_t> rows_;
-    // The form's rows, when it gave them.
-    std::vector<QString> shownRows_;
-    std::vector<std::filesystem::path> shownNames_;
+    // The form's rows, when it gave them, and the names they stand for.
+    const std::vector<std::string>* shownRows_ = nullptr;
+    std::function<std::filesystem::path(std::size_t)> shownNames_;
 };
 
 } // namespace vellicor
