@@ -85,7 +85,8 @@ void fillResultsBox(benchmark::State& state, const std::string& bytes) {
         QCoreApplication::processEvents();
     }
     if (painted.count < static_cast<int>(state.iterations()) ||
-        results.resultsText().size() != textBoxText(bytes).size()) {
+        results.findChild<QPlainTextEdit*>(QStringLiteral("txtResults"))->toPlainText().size() !=
+            textBoxText(bytes).size()) {
         state.SkipWithError("the results box did not show the text");
     }
 }

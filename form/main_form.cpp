@@ -40,6 +40,7 @@ void MainForm::Form_Load() {
     startOnWorkingDirectory();
 
     std::vector<std::string_view> filters;
+    filters.reserve(texts::fileTypeFilters.size());
     for (const texts::FileTypeFilter& filter : texts::fileTypeFilters) {
         filters.push_back(filter.text);
     }

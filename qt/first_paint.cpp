@@ -16,14 +16,16 @@ namespace detail {
 FirstPaintWatcher::FirstPaintWatcher(QWidget& widget, std::function<void()> work)
     : QObject(&widget)
     , work_(std::move(work)) {
+    // Queued: once the paint under way and the flush that ends it are done.
+    connect(this, &FirstPaintWatcher::painted, this, &FirstPaintWatcher::runOnce,
+            Qt::QueuedConnection);
     widget.installEventFilter(this);
 }
 
 bool FirstPaintWatcher::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && !painted_) {
         painted_ = true;
-        // Once the paint under way and the flush that ends it are done.
-        QMetaObject::invokeMethod(this, &FirstPaintWatcher::runOnce, Qt::QueuedConnection);
+        Q_EMIT painted();
     }
     return QObject::eventFilter(watched, event);
 }

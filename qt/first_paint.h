@@ -26,6 +26,10 @@ public:
     FirstPaintWatcher(QWidget& widget, std::function<void()> work);
     ~FirstPaintWatcher() override = default;
 
+Q_SIGNALS:
+    // Emitted at the first paint; the work runs from its queued connection.
+    void painted();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -177,6 +177,9 @@ void MainMenu::createMenus() {
     for (const controls::MenuEntry& entry : controls::mainWindowMenus) {
         const QString name = toQString(entry.name);
         QAction* action = nullptr;
+        if (entry.kind != controls::MenuKind::menu && menu == nullptr) {
+            continue; // an item before any menu: the table begins with a menu
+        }
         switch (entry.kind) {
         case controls::MenuKind::menu:
             menu = menuBar()->addMenu(toQString(entry.caption));

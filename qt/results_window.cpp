@@ -46,10 +46,6 @@ void ResultsWindow::showText(const QString& text) {
     showInWrappingBox(*txtResults, text);
 }
 
-QString ResultsWindow::resultsText() const {
-    return txtResults->toPlainText();
-}
-
 void ResultsWindow::cmdClose_Click() {
     enableMainWindowAndHide();
     Q_EMIT statusRequested(QString::fromUtf8(texts::statusReady.data(),

@@ -24,8 +24,6 @@ public:
     void setResultsText(std::string_view resultBytes);
     // Replaces the shown text with text as it stands, line breaks as "\n".
     void showText(const QString& text);
-    // The shown text, line breaks as "\n".
-    [[nodiscard]] QString resultsText() const;
 
 Q_SIGNALS:
     // The main window's status line should read status ("Ready..." at Close).

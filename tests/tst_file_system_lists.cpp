@@ -137,7 +137,6 @@ void TestFileSystemLists::directoryLook() {
         QCOMPARE(item.data().toString(), QString::fromStdString(part.string()));
     }
     QCOMPARE(item, list.currentIndex());
-    QCOMPARE(item, list.shownEntry());
     QVERIFY(list.selectionModel()->isSelected(item));
     QVERIFY(sameIcon(item.data(Qt::DecorationRole).value<QIcon>(), open));
 
@@ -257,8 +256,8 @@ void TestFileSystemLists::directoryOrder() {
     DirectoryList list(nullptr);
     QVERIFY(!list.setPath(root));
     QStringList listed;
-    for (int row = 0; row < list.model()->rowCount(list.shownEntry()); ++row) {
-        listed << list.model()->index(row, 0, list.shownEntry()).data().toString();
+    for (int row = 0; row < list.model()->rowCount(list.currentIndex()); ++row) {
+        listed << list.model()->index(row, 0, list.currentIndex()).data().toString();
     }
     QCOMPARE(listed, names);
 }
@@ -279,13 +278,13 @@ void TestFileSystemLists::directoryThatCannotBeListed() {
     std::ofstream(root / "file.txt") << "not a directory";
     DirectoryList list(nullptr);
     QVERIFY(!list.setPath(root));
-    const int entries = list.model()->rowCount(list.shownEntry());
+    const int entries = list.model()->rowCount(list.currentIndex());
     QSignalSpy changed(&list, &DirectoryList::pathChanged);
 
     const std::error_code result = list.setPath(root / name.toStdString());
     QCOMPARE(result, std::make_error_code(static_cast<std::errc>(error)));
     QCOMPARE(list.path(), root);
-    QCOMPARE(list.model()->rowCount(list.shownEntry()), entries);
+    QCOMPARE(list.model()->rowCount(list.currentIndex()), entries);
     QCOMPARE(changed.count(), 0);
 }
 

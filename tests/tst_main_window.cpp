@@ -886,7 +886,7 @@ void TestMainWindow::searchWays() {
     auto* results = qobject_cast<vellicor::ResultsWindow*>(topLevel(QStringLiteral("frmResults")));
     QVERIFY(results != nullptr);
     QVERIFY(results->isVisible());
-    QVERIFY(!results->resultsText().isEmpty());
+    QVERIFY(!vellicor::test::boxText(*results, "txtResults").isEmpty());
 
     // The record lands in the working directory, whichever directory was shown.
     QVERIFY(fs::exists(working_ / "gauges.txt"));
@@ -1126,7 +1126,7 @@ void TestMainWindow::deepTree() {
         doubleClick(*list, list->visualRect(next));
         QCOMPARE(list->path(), reached);
     }
-    QVERIFY2(isInView(list->shownEntry()), "the shown directory");
+    QVERIFY2(isInView(list->currentIndex()), "the shown directory");
     QVERIFY2(isInView(directoryEntry(*list, deepest / "alpha")), "alpha");
     QVERIFY2(isInView(directoryEntry(*list, deepest / "beta")), "beta");
     QCOMPARE(list->horizontalScrollBar()->value(), 0);

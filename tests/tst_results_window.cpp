@@ -1,4 +1,5 @@
 #include "qt/results_window.h"
+#include "support/top_level_windows.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -124,7 +125,7 @@ void TestResultsWindow::shownText() {
 
     window_->setResultsText(resultText);
     open();
-    QCOMPARE(window_->resultsText(), shown);
+    QCOMPARE(vellicor::test::boxText(*window_, "txtResults"), shown);
     QCOMPARE(txtResults_->toPlainText(), shown);
 }
 
@@ -160,7 +161,8 @@ void TestResultsWindow::longResultWrapsAndScrolls() {
     QVERIFY(txtResults_->viewport()->rect().contains(txtResults_->cursorRect()));
     QTest::keyClick(txtResults_, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(scrollBar->value(), 0);
-    QCOMPARE(window_->resultsText().size(), static_cast<qsizetype>(text.size()));
+    QCOMPARE(vellicor::test::boxText(*window_, "txtResults").size(),
+             static_cast<qsizetype>(text.size()));
 }
 
 void TestResultsWindow::longNameWithoutSpacesWraps() {
@@ -193,7 +195,7 @@ void TestResultsWindow::longRunsWrapAnywhere() {
     QCOMPARE(txtResults_->wordWrapMode(),
              anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     QCOMPARE(txtResults_->horizontalScrollBar()->maximum(), 0);
-    QCOMPARE(window_->resultsText().size(),
+    QCOMPARE(vellicor::test::boxText(*window_, "txtResults").size(),
              static_cast<qsizetype>(resultText.size()) -
                  static_cast<qsizetype>(std::count(resultText.begin(), resultText.end(), '\r')));
 
@@ -209,7 +211,7 @@ void TestResultsWindow::textCanBeCopiedButNotChanged() {
     QTest::keyClicks(txtResults_, QStringLiteral("xyz"));
     QTest::keyClick(txtResults_, Qt::Key_Delete);
     QTest::keyClick(txtResults_, Qt::Key_Backspace);
-    QCOMPARE(window_->resultsText(), QStringLiteral(" abc, de f,"));
+    QCOMPARE(vellicor::test::boxText(*window_, "txtResults"), QStringLiteral(" abc, de f,"));
 
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(txtResults_, Qt::Key_A, Qt::ControlModifier);
@@ -221,9 +223,9 @@ void TestResultsWindow::keepsTextWhileHidden() {
     window_->setResultsText(" abc,");
     open();
     clickClose();
-    QCOMPARE(window_->resultsText(), QStringLiteral(" abc,"));
+    QCOMPARE(vellicor::test::boxText(*window_, "txtResults"), QStringLiteral(" abc,"));
     open();
-    QCOMPARE(window_->resultsText(), QStringLiteral(" abc,"));
+    QCOMPARE(vellicor::test::boxText(*window_, "txtResults"), QStringLiteral(" abc,"));
 }
 
 // A search empties the box before it scans, then sets its own result.
@@ -232,10 +234,10 @@ void TestResultsWindow::newTextReplacesOld() {
     open();
     clickClose();
     window_->setResultsText({});
-    QCOMPARE(window_->resultsText(), QString());
+    QCOMPARE(vellicor::test::boxText(*window_, "txtResults"), QString());
     window_->setResultsText(" xyz,");
     open();
-    QCOMPARE(window_->resultsText(), QStringLiteral(" xyz,"));
+    QCOMPARE(vellicor::test::boxText(*window_, "txtResults"), QStringLiteral(" xyz,"));
     QCOMPARE(txtResults_->document()->blockCount(), 1);
 }
 
@@ -243,7 +245,7 @@ void TestResultsWindow::emptyResultThenClose() {
     window_->setResultsText({});
     open();
     QVERIFY(!mainWindow_->isEnabled());
-    QCOMPARE(window_->resultsText(), QString());
+    QCOMPARE(vellicor::test::boxText(*window_, "txtResults"), QString());
     QVERIFY(statusTexts_.isEmpty());
     clickClose();
     QCOMPARE(statusTexts_, QStringList{QStringLiteral("Ready...")});

@@ -120,7 +120,8 @@ void TestWindowsOverMainWindow::init() {
     resultsShown_.clear();
     boxes_.onShow = [this](const MessageBoxRequest& /*request*/) {
         const auto* shown = vellicor::test::topLevelOf<vellicor::ResultsWindow>();
-        resultsShown_.append(shown != nullptr ? shown->resultsText() : QString());
+        resultsShown_.append(shown != nullptr ? vellicor::test::boxText(*shown, "txtResults")
+                                              : QString());
     };
 }
 
@@ -191,7 +192,8 @@ void TestWindowsOverMainWindow::searchCloseSearchAgain() {
     QVERIFY(results()->isVisible());
     QVERIFY(!window_->isEnabled());
     QCOMPARE(status(), QStringLiteral("Finished searching procedure!"));
-    QCOMPARE(results()->resultsText(), QStringLiteral(" Alpha!One, Beta!Two,"));
+    QCOMPARE(vellicor::test::boxText(*results(), "txtResults"),
+             QStringLiteral(" Alpha!One, Beta!Two,"));
 
     clickClose(QStringLiteral("frmResults"));
     QCOMPARE(status(), QStringLiteral("Ready..."));
@@ -202,7 +204,7 @@ void TestWindowsOverMainWindow::searchCloseSearchAgain() {
     search();
     QCOMPARE(boxes_.asked.size(), std::size_t{1});
     QVERIFY(results()->isVisible());
-    QCOMPARE(results()->resultsText(), QStringLiteral(" Gamma,"));
+    QCOMPARE(vellicor::test::boxText(*results(), "txtResults"), QStringLiteral(" Gamma,"));
     QVERIFY(!window_->isEnabled());
     clickClose(QStringLiteral("frmResults"));
     QCOMPARE(status(), QStringLiteral("Ready..."));
@@ -245,7 +247,7 @@ void TestWindowsOverMainWindow::emptyResult() {
     search();
     QVERIFY(results()->isVisible());
     QVERIFY(!window_->isEnabled());
-    QCOMPARE(results()->resultsText(), QString());
+    QCOMPARE(vellicor::test::boxText(*results(), "txtResults"), QString());
     clickClose(QStringLiteral("frmResults"));
     QCOMPARE(status(), QStringLiteral("Ready..."));
 }
@@ -255,7 +257,8 @@ void TestWindowsOverMainWindow::resultInWindows1252() {
     selectFile(QStringLiteral("latin.cfg"));
     search();
     QVERIFY(results()->isVisible());
-    QCOMPARE(results()->resultsText(), utf16(u" Caf\u00E9\u20AC\nNext\u201C, a\u0000b,"sv));
+    QCOMPARE(vellicor::test::boxText(*results(), "txtResults"),
+             utf16(u" Caf\u00E9\u20AC\nNext\u201C, a\u0000b,"sv));
     clickClose(QStringLiteral("frmResults"));
 }
 

@@ -86,10 +86,6 @@ void DirectoryList::resizeEvent(QResizeEvent* event) {
     fitIndentation();
 }
 
-QModelIndex DirectoryList::shownEntry() const {
-    return model_->shownIndex();
-}
-
 std::filesystem::path DirectoryList::entryPath(const QModelIndex& entry) {
     return fromNativeBytes(entry.data(DirectoryModel::pathRole).toByteArray());
 }

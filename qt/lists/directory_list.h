@@ -36,8 +36,6 @@ public:
     void showRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
                   const std::vector<std::filesystem::path>& paths);
 
-    // The entry of the directory shown, the last of its ancestors.
-    [[nodiscard]] QModelIndex shownEntry() const;
     // The directory an entry stands for.
     [[nodiscard]] static std::filesystem::path entryPath(const QModelIndex& entry);
 

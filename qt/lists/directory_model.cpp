@@ -27,7 +27,7 @@ void DirectoryModel::setIcons(QVariant open, QVariant closed) {
     }
 }
 
-void DirectoryModel::show(const std::filesystem::path& directory, NameList subdirectories) {
+void DirectoryModel::show(const std::filesystem::path& directory, const NameList& subdirectories) {
     std::vector<Entry> ancestors;
     std::filesystem::path reached = directory.root_path();
     ancestors.push_back({toDisplayString(reached), reached});

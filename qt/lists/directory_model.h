@@ -32,7 +32,7 @@ public:
     // Entries already shown are told of the change.
     void setIcons(QVariant open, QVariant closed);
     // Shows directory (absolute and normal) with the given subdirectory names.
-    void show(const std::filesystem::path& directory, NameList subdirectories);
+    void show(const std::filesystem::path& directory, const NameList& subdirectories);
     // Shows the rows the form gives: up to currentRow the ancestors, the last of them
     // the shown directory, then its subdirectories; paths by row. Both stay the
     // caller's and must not change until the next show.

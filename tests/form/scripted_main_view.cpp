@@ -125,7 +125,7 @@ void ScriptedMainView::showResultsText(std::string_view text) {
 
 void ScriptedMainView::showHelpText(std::string_view text) {
     helpText = text;
-    log.push_back("help text");
+    log.emplace_back("help text");
 }
 
 void ScriptedMainView::openWindow(SecondaryForm window) {

@@ -1,9 +1,14 @@
 #include "support/top_level_windows.h"
 
 #include <QDialog>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace vellicor::test {
+
+QString boxText(const QWidget& window, const char* box) {
+    return child<QPlainTextEdit>(window, box).toPlainText();
+}
 
 QWidget* topLevel(const QString& objectName) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {

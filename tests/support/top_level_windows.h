@@ -32,6 +32,9 @@ template <typename Widget> [[nodiscard]] Widget& child(const QWidget& parent, co
     return *widget;
 }
 
+// The text a window's multi-line box shows ("txtResults"), line breaks as "\n".
+[[nodiscard]] QString boxText(const QWidget& window, const char* box);
+
 // A visible dialog among the top-level windows, or nullptr.
 [[nodiscard]] QDialog* visibleSecondaryWindow();
 
