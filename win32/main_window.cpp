@@ -18,7 +18,7 @@ namespace {
 using controls::Kind;
 
 constexpr auto& table = controls::mainWindowControls;
-constexpr wchar_t className[] = L"MainMenu";
+constexpr const wchar_t* className = L"MainMenu";
 // A fixed single border: a title bar with the system menu and the close box, nothing
 // to minimize, maximize or resize.
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -205,7 +205,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
-            if (const HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus)) {
+            if (HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus)) {
                 focus_ = focus;
             }
         } else if (IsWindowEnabled(window_) != FALSE) {
@@ -305,7 +305,7 @@ void MainWindow::layOut() {
 
 void MainWindow::setDpi(UINT dpi) {
     twips_ = Twips::forDpi(dpi);
-    const HFONT old = font_;
+    HFONT old = font_;
     font_ = createMessageFont(dpi);
     layOut();
     if (old != nullptr) {
@@ -345,7 +345,7 @@ void MainWindow::onCommand(int id, int code, HWND from) {
 }
 
 void MainWindow::onEnter() {
-    const HWND focus = GetFocus();
+    HWND focus = GetFocus();
     if (focus == control("Directory")) {
         const int row = ListView_GetNextItem(focus, -1, LVNI_SELECTED);
         if (row >= 0) {
@@ -378,8 +378,8 @@ void MainWindow::comboChanged(HWND combo, int code) {
 }
 
 LRESULT MainWindow::onNotify(const NMHDR& header) {
-    const HWND directory = control("Directory");
-    const HWND file = control("File");
+    HWND directory = control("Directory");
+    HWND file = control("File");
     if (header.hwndFrom != directory && header.hwndFrom != file) {
         return 0;
     }
@@ -482,7 +482,7 @@ SecondaryWindowBase& MainWindow::secondary(SecondaryForm window) {
 }
 
 void MainWindow::showStatus(std::string_view text) {
-    const HWND status = control("lblStatus");
+    HWND status = control("lblStatus");
     SetWindowTextW(status, widen(text).c_str());
     // The search runs inside its handler: each stage shows while the next one runs.
     RedrawWindow(status, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -524,7 +524,7 @@ void MainWindow::showDirectoryRows(const std::vector<DirectoryRow>& rows, std::s
     for (const DirectoryRow& row : rows) {
         directoryTexts_.push_back(widen(row.text));
     }
-    const HWND list = control("Directory");
+    HWND list = control("Directory");
     ListView_SetItemCountEx(list, static_cast<int>(rows.size()), 0);
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     if (currentRow < rows.size()) {
@@ -541,7 +541,7 @@ void MainWindow::showFileRows(const std::vector<std::string>& rows) {
     for (const std::string& row : rows) {
         fileTexts_.push_back(widen(row));
     }
-    const HWND list = control("File");
+    HWND list = control("File");
     ListView_SetItemCountEx(list, static_cast<int>(rows.size()), 0);
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     if (!rows.empty()) {
@@ -554,7 +554,7 @@ int MainWindow::selectedFileRow() const {
 }
 
 void MainWindow::showDrives(const std::vector<std::string>& labels) {
-    const HWND drive = control("Drive");
+    HWND drive = control("Drive");
     SendMessageW(drive, CB_RESETCONTENT, 0, 0);
     for (const std::string& label : labels) {
         SendMessageW(drive, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(label).c_str()));
@@ -566,7 +566,7 @@ void MainWindow::chooseDrive(int index) {
 }
 
 void MainWindow::showFilters(std::span<const std::string_view> texts) {
-    const HWND filters = control("cboFileTypes");
+    HWND filters = control("cboFileTypes");
     SendMessageW(filters, CB_RESETCONTENT, 0, 0);
     for (const std::string_view text : texts) {
         SendMessageW(filters, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(text).c_str()));
@@ -588,7 +588,7 @@ void MainWindow::showHelpText(std::string_view text) {
 void MainWindow::openWindow(SecondaryForm window) {
     SecondaryWindowBase& shown = secondary(window);
     // Disabling the window takes the focus away: Close gives it back.
-    if (const HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus)) {
+    if (HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus)) {
         focus_ = focus;
     }
     EnableWindow(window_, FALSE);

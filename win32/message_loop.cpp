@@ -6,7 +6,7 @@ bool translateProgramMessage(HWND mainWindow, HACCEL shortcuts, MSG& message) {
     if (message.hwnd == nullptr) {
         return false;
     }
-    const HWND topLevel = GetAncestor(message.hwnd, GA_ROOT);
+    HWND topLevel = GetAncestor(message.hwnd, GA_ROOT);
     // TranslateAccelerator sends its command to the window it is given whatever
     // window the key was for: a shortcut typed in a secondary window must not reach
     // the disabled main window.

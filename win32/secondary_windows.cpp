@@ -103,7 +103,7 @@ void SecondaryWindowBase::createControls() {
             addToolTip(toolTips_, controls_[row], widen(entry.toolTip));
         }
     }
-    if (const HWND close = control("cmdClose")) {
+    if (HWND close = control("cmdClose")) {
         SendMessageW(close, BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
     }
     layOut();
@@ -124,7 +124,7 @@ void SecondaryWindowBase::layOut() {
 
 void SecondaryWindowBase::setDpi(UINT dpi) {
     twips_ = Twips::forDpi(dpi);
-    const HFONT old = font_;
+    HFONT old = font_;
     font_ = createMessageFont(dpi);
     layOut();
     if (old != nullptr) {
@@ -141,7 +141,7 @@ void SecondaryWindowBase::show() {
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
     SetActiveWindow(window_);
-    if (const HWND close = control("cmdClose")) {
+    if (HWND close = control("cmdClose")) {
         SetFocus(close);
     }
 }
@@ -164,7 +164,7 @@ bool SecondaryWindowBase::handleCommonMessage(UINT message, WPARAM wParam, LPARA
         return true;
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
-        const HWND close = control("cmdClose");
+        HWND close = control("cmdClose");
         // Enter and Esc reach the window as IDOK and IDCANCEL from the dialog manager.
         if (id == IDOK || id == IDCANCEL ||
             (close != nullptr && id == GetDlgCtrlID(close) && HIWORD(wParam) == BN_CLICKED)) {
@@ -180,7 +180,7 @@ bool SecondaryWindowBase::handleCommonMessage(UINT message, WPARAM wParam, LPARA
         result = 0;
         return true;
     case DM_GETDEFID:
-        if (const HWND close = control("cmdClose")) {
+        if (HWND close = control("cmdClose")) {
             result = MAKELRESULT(GetDlgCtrlID(close), DC_HASDEFID);
             return true;
         }
@@ -284,7 +284,7 @@ void AboutWindow::layOut() {
     SendMessageW(control("Frame1"), WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_), TRUE);
     // The 32-pixel torch, at the window's DPI: Windows picks the nearest of the icon's sizes.
     const int size = twips().toPixels(480);
-    const HICON old = torch_;
+    HICON old = torch_;
     torch_ = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TORCH),
                                            IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
     SendMessageW(control("picLogo"), STM_SETICON, reinterpret_cast<WPARAM>(torch_), 0);
@@ -310,7 +310,7 @@ LRESULT AboutWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (message == WM_CTLCOLORSTATIC) {
         // The read-only notice box on the menu's colour, the picture on the window's.
-        const auto from = reinterpret_cast<HWND>(lParam);
+        auto* const from = reinterpret_cast<HWND>(lParam);
         const int colour = from == control("txtAbout")  ? COLOR_MENU
                            : from == control("picLogo") ? COLOR_WINDOW
                                                         : COLOR_BTNFACE;

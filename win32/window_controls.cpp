@@ -2,6 +2,7 @@
 
 #include "win32/wide_text.h"
 
+#include <array>
 #include <commctrl.h>
 #include <string>
 
@@ -60,10 +61,10 @@ HWND createControl(HWND parent, const controls::Control& control, int id, StyleC
         style |= WS_TABSTOP;
     }
     const std::wstring caption = widen(control.caption);
-    const HWND window = CreateWindowExW(created.extendedStyle & ~change.removedExtended,
-                                        created.name, caption.c_str(), style, 0, 0, 0, 0, parent,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                        GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(created.extendedStyle & ~change.removedExtended, created.name,
+                                  caption.c_str(), style, 0, 0, 0, 0, parent,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                  GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) {
         return nullptr;
     }
@@ -132,10 +133,10 @@ SIZE windowSize(const controls::Size& client, const Twips& twips, DWORD style, D
 }
 
 HWND createToolTips(HWND owner) {
-    const HWND toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
-                                          nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                    WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
     if (toolTips != nullptr) {
         // Long tips wrap rather than run off the screen.
         SendMessageW(toolTips, TTM_SETMAXTIPWIDTH, 0, 400);
@@ -189,16 +190,16 @@ void moveAreaToolTip(HWND toolTips, HWND control) {
 std::wstring toolTipText(HWND toolTips, HWND control) {
     // A tool is found by its window, or, for an area tool, by the control's id.
     for (const bool isArea : {false, true}) {
-        wchar_t text[1024] = {};
+        std::array<wchar_t, 1024> text{};
         TOOLINFOW tool{};
         tool.cbSize = sizeof(tool);
         tool.hwnd = GetParent(control);
         tool.uId = isArea ? static_cast<UINT_PTR>(GetDlgCtrlID(control))
                           : reinterpret_cast<UINT_PTR>(control);
-        tool.lpszText = text;
+        tool.lpszText = text.data();
         if (SendMessageW(toolTips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)) != FALSE) {
-            SendMessageW(toolTips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
-            return text;
+            SendMessageW(toolTips, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+            return text.data();
         }
     }
     return {};

@@ -44,6 +44,24 @@ done
 echo "50-windows: vellicor.exe is $size bytes, stripped, and needs only ${dlls[*]}"
 scripts/make-torch-icon.sh --check
 
+# clang-tidy on the Win32 front end and its tests, which only this build compiles:
+# the cross build's own commands, read with the MinGW headers for a Windows target.
+gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpversion)
+cxx_headers=/usr/lib/gcc/x86_64-w64-mingw32/$gcc_version/include/c++
+tidy_log=$(mktemp)
+if ! find win32 tests/win32 -name '*.cpp' -print0 | xargs -0 -n 1 -P "$(nproc)" \
+    clang-tidy -p "$build_dir" --quiet --warnings-as-errors='*' \
+        --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++ \
+        --extra-arg=-isystem"$cxx_headers" --extra-arg=-isystem"$cxx_headers/x86_64-w64-mingw32" \
+        --extra-arg=-isystem/usr/x86_64-w64-mingw32/include >"$tidy_log" 2>&1; then
+    grep -E '(warning|error):' "$tidy_log" | sort -u >&2 || cat "$tidy_log" >&2
+    rm -f "$tidy_log"
+    echo "50-windows: clang-tidy found problems in the Win32 front end" >&2
+    exit 1
+fi
+rm -f "$tidy_log"
+echo "50-windows: clang-tidy is clean on the Win32 front end and its tests"
+
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 wineserver=/usr/lib/wine/wineserver64

@@ -7,6 +7,7 @@
 #include "win32/window_controls.h"
 #include "window_test_support.h"
 
+#include <array>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -50,7 +51,7 @@ bool sameClass(const std::wstring& left, const std::wstring& right) {
 TEST(Win32MainWindow, HasTheTablesControlsAtTheirPlacesWithTheirTexts) {
     MainWindowFixture fixture;
     fixture.start();
-    const HWND main = fixture.main();
+    HWND main = fixture.main();
     EXPECT_EQ(classOf(main), L"MainMenu");
     EXPECT_EQ(textOf(main), L"Vellicor");
 
@@ -62,7 +63,7 @@ TEST(Win32MainWindow, HasTheTablesControlsAtTheirPlacesWithTheirTexts) {
 
     for (const controls::Control& row : controls::mainWindowControls) {
         SCOPED_TRACE(std::string(row.name));
-        const HWND control = fixture.control(row.name);
+        HWND control = fixture.control(row.name);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(GetParent(control), main);
         EXPECT_TRUE(sameClass(classOf(control), classOfKind(row.kind))) << narrow(classOf(control));
@@ -144,7 +145,7 @@ TEST(Win32MainWindow, NamesEachListForScreenReadersByTheLabelBeforeIt) {
     fixture.start();
     for (const controls::AccessibleName& named : controls::mainWindowNames) {
         SCOPED_TRACE(std::string(named.control));
-        const HWND label = GetWindow(fixture.control(named.control), GW_HWNDPREV);
+        HWND label = GetWindow(fixture.control(named.control), GW_HWNDPREV);
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(sameClass(classOf(label), WC_STATICW));
         if (named.label.empty()) {
@@ -158,19 +159,19 @@ TEST(Win32MainWindow, NamesEachListForScreenReadersByTheLabelBeforeIt) {
 TEST(Win32MainWindow, HasTheMenusWithTheirShortcuts) {
     MainWindowFixture fixture;
     fixture.start();
-    const HMENU bar = GetMenu(fixture.main());
+    HMENU bar = GetMenu(fixture.main());
     ASSERT_NE(bar, nullptr);
     const auto text = [](HMENU menu, int position) {
-        wchar_t caption[256] = {};
-        GetMenuStringW(menu, static_cast<UINT>(position), caption,
-                       static_cast<int>(std::size(caption)), MF_BYPOSITION);
-        return std::wstring(caption);
+        std::array<wchar_t, 256> caption{};
+        GetMenuStringW(menu, static_cast<UINT>(position), caption.data(),
+                       static_cast<int>(caption.size()), MF_BYPOSITION);
+        return std::wstring(caption.data());
     };
     ASSERT_EQ(GetMenuItemCount(bar), 2);
     EXPECT_EQ(text(bar, 0), L"&Program");
     EXPECT_EQ(text(bar, 1), L"&Help");
-    const HMENU program = GetSubMenu(bar, 0);
-    const HMENU help = GetSubMenu(bar, 1);
+    HMENU program = GetSubMenu(bar, 0);
+    HMENU help = GetSubMenu(bar, 1);
     ASSERT_EQ(GetMenuItemCount(program), 3);
     EXPECT_EQ(text(program, 0), L"&Start searching!\tCtrl+S");
     EXPECT_EQ(GetMenuState(program, 1, MF_BYPOSITION) & MF_SEPARATOR, UINT{MF_SEPARATOR});
@@ -185,8 +186,9 @@ TEST(Win32MainWindow, HasTheMenusWithTheirShortcuts) {
               static_cast<UINT>(win32::MainWindow::menuCommand("mnuAbout")));
 
     // Ctrl+S and Ctrl+X in the accelerator table, for those two items.
-    ACCEL keys[8] = {};
-    const int count = CopyAcceleratorTableW(fixture.window().shortcuts(), keys, 8);
+    std::array<ACCEL, 8> keys{};
+    const int count = CopyAcceleratorTableW(fixture.window().shortcuts(), keys.data(),
+                                            static_cast<int>(keys.size()));
     ASSERT_EQ(count, 2);
     EXPECT_EQ(keys[0].key, 'S');
     EXPECT_EQ(keys[0].fVirt, FVIRTKEY | FCONTROL);

@@ -23,8 +23,8 @@ namespace {
 using win32::MainWindow;
 using win32::widen;
 
-constexpr char panelBytes[] = "[Window00]\r\ngauge00=abc, 10, 20\r\ngauge01=de f,1,1\r\n";
-constexpr wchar_t panelResults[] = L" abc, de f,";
+constexpr std::string_view panelBytes = "[Window00]\r\ngauge00=abc, 10, 20\r\ngauge01=de f,1,1\r\n";
+constexpr std::wstring_view panelResults = L" abc, de f,";
 // 08 00, the length 11, then the result text.
 const std::string panelRecord = std::string("\x08\x00\x0b\x00", 4) + " abc, de f,";
 
@@ -68,7 +68,7 @@ TEST_P(Win32SearchWays, SearchTheSelectedFileAndShowTheResultsOverTheDisabledMai
     MainWindowFixture fixture;
     ASSERT_TRUE(writeFile(fixture.directory() / "panel.cfg", panelBytes));
     fixture.start();
-    const HWND files = fixture.control("File");
+    HWND files = fixture.control("File");
     ASSERT_EQ(rowTexts(files), std::vector<std::wstring>{L"panel.cfg"});
     clickRow(files, 0);
     SetFocus(files);
@@ -78,7 +78,7 @@ TEST_P(Win32SearchWays, SearchTheSelectedFileAndShowTheResultsOverTheDisabledMai
     GetParam().search(fixture);
     pumpMessages(fixture.main(), fixture.window().shortcuts());
 
-    const HWND results = fixture.secondary(SecondaryForm::results);
+    HWND results = fixture.secondary(SecondaryForm::results);
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(IsWindowVisible(results));
     EXPECT_FALSE(IsWindowEnabled(fixture.main()));
@@ -189,7 +189,7 @@ TEST_P(Win32ExitQuestion, AsksAndEndsUnlessNo) {
     const auto& [way, answer] = GetParam();
     MainWindowFixture fixture;
     fixture.start();
-    const HWND main = fixture.main();
+    HWND main = fixture.main();
     fixture.boxes.answers = {answer};
     const int quits = quitMessagesSeen();
     way.ask(fixture);
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, Win32ExitQuestion,
 TEST(Win32MainWindow, CloseBoxEndsAtOnceWithoutTheQuestion) {
     MainWindowFixture fixture;
     fixture.start();
-    const HWND main = fixture.main();
+    HWND main = fixture.main();
     const int quits = quitMessagesSeen();
     SendMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
     pumpMessages(nullptr, nullptr);
@@ -246,8 +246,8 @@ TEST(Win32MainWindow, TheThreeFiltersNarrowAndWidenTheFileList) {
     }
     std::filesystem::create_directory(fixture.directory() / "panel");
     fixture.start();
-    const HWND filters = fixture.control("cboFileTypes");
-    const HWND files = fixture.control("File");
+    HWND filters = fixture.control("cboFileTypes");
+    HWND files = fixture.control("File");
     EXPECT_EQ(rowTexts(files), std::vector<std::wstring>{L"panel.cfg"});
     SetFocus(filters);
     pressKey(fixture.window(), filters, VK_DOWN);
@@ -268,7 +268,7 @@ TEST(Win32MainWindow, OpeningADirectoryMovesTheListsAndThePathBox) {
     std::filesystem::create_directory(fixture.directory() / "Beaver");
     ASSERT_TRUE(writeFile(fixture.directory() / "C172" / "panel" / "panel.cfg", panelBytes));
     fixture.start();
-    const HWND directory = fixture.control("Directory");
+    HWND directory = fixture.control("Directory");
     std::vector<std::wstring> rows = rowTexts(directory);
     ASSERT_GE(rows.size(), 3U);
     // The path's folders open, indented one more each; its subdirectories closed below.
@@ -320,7 +320,7 @@ TEST(Win32MainWindow, AFailingDriveShowsTheDriveErrorAndGoesBack) {
     std::vector<DriveEntry> drives = {driveOf(place.path()), {"Q:\\", "Q:\\ [Card]"}};
     MainWindowFixture fixture(drives);
     fixture.start();
-    const HWND drive = fixture.control("Drive");
+    HWND drive = fixture.control("Drive");
     const std::wstring path = textOf(fixture.control("txtDirName"));
     const std::vector<std::wstring> rows = rowTexts(fixture.control("Directory"));
     EXPECT_EQ(comboItems(drive),

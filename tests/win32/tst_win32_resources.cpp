@@ -4,6 +4,7 @@
 #include "win32/resource_ids.h"
 #include "win32/wide_text.h"
 
+#include <array>
 #include <commctrl.h>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ struct IconGroupHeader {
 #pragma pack(pop)
 
 std::string resourceText(HMODULE module, LPCWSTR type, LPCWSTR name) {
-    const HRSRC found = FindResourceW(module, name, type);
+    HRSRC found = FindResourceW(module, name, type);
     if (found == nullptr) {
         return {};
     }
@@ -69,7 +70,7 @@ TEST(Win32Resources, TorchIconHasTheSizesWindowsAsksFor) {
     EXPECT_EQ(sizes, (std::set<int>{16, 20, 24, 32, 40, 48, 64, 256}));
 
     // Windows picks the size it needs from the group: the title bar's, at 150 %.
-    const HANDLE icon =
+    HANDLE icon =
         LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TORCH), IMAGE_ICON, 24, 24, 0);
     ASSERT_NE(icon, nullptr);
     ICONINFO info{};
@@ -84,18 +85,18 @@ TEST(Win32Resources, TorchIconHasTheSizesWindowsAsksFor) {
 
 TEST(Win32Resources, ManifestGivesCommonControlsSixAndPerMonitorDpi) {
     // Loaded in the test program's activation context, which the manifest sets.
-    const HMODULE controls = LoadLibraryW(L"comctl32.dll");
+    HMODULE controls = LoadLibraryW(L"comctl32.dll");
     ASSERT_NE(controls, nullptr);
     // Version 6 is a side-by-side assembly: it comes from its own folder. (Wine's
     // build of it reports version 5.81 from DllGetVersion, so the folder is the test.)
-    wchar_t path[MAX_PATH] = {};
-    ASSERT_GT(GetModuleFileNameW(controls, path, MAX_PATH), 0U);
-    std::wstring folder(path);
+    std::array<wchar_t, MAX_PATH> path{};
+    ASSERT_GT(GetModuleFileNameW(controls, path.data(), MAX_PATH), 0U);
+    std::wstring folder(path.data());
     CharLowerBuffW(folder.data(), static_cast<DWORD>(folder.size()));
-    EXPECT_NE(folder.find(L"\\winsxs\\"), std::wstring::npos) << narrow(path);
+    EXPECT_NE(folder.find(L"\\winsxs\\"), std::wstring::npos) << narrow(path.data());
     EXPECT_NE(folder.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."),
               std::wstring::npos)
-        << narrow(path);
+        << narrow(path.data());
 
     // Wine reports per-monitor v2 as per-monitor; the manifest's own words are
     // checked on the program below.
@@ -107,8 +108,8 @@ TEST(Win32Resources, ManifestGivesCommonControlsSixAndPerMonitorDpi) {
 
 TEST(Win32Resources, ProgramCarriesManifestAndVersion) {
     const std::wstring program = programPath();
-    const HMODULE module = LoadLibraryExW(
-        program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE module = LoadLibraryExW(program.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(module, nullptr) << narrow(program);
     const std::string manifest = resourceText(module, RT_MANIFEST, MAKEINTRESOURCEW(1));
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);

@@ -25,7 +25,7 @@ namespace {
 using win32::MainWindow;
 using win32::widen;
 
-constexpr char panelBytes[] = "gauge00=Caf\xe9, 10, 20\r\ngauge01=b,1,1\r\n";
+constexpr std::string_view panelBytes = "gauge00=Caf\xe9, 10, 20\r\ngauge01=b,1,1\r\n";
 
 std::wstring withCrLf(std::string_view text) {
     std::wstring shown;
@@ -101,7 +101,7 @@ protected:
 
 TEST_P(Win32SecondaryWindow, IsOwnedByTheMainWindowWithATitleBarAndNothingInIt) {
     GetParam().open(fixture);
-    const HWND window = fixture.secondary(GetParam().which);
+    HWND window = fixture.secondary(GetParam().which);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(classOf(window), GetParam().className);
     EXPECT_EQ(textOf(window), GetParam().title);
@@ -120,7 +120,7 @@ TEST_P(Win32SecondaryWindow, IsOwnedByTheMainWindowWithATitleBarAndNothingInIt) 
     EXPECT_EQ(client.bottom, twips.toPixels(GetParam().size.height));
     for (const controls::Control& row : GetParam().table) {
         SCOPED_TRACE(std::string(row.name));
-        const HWND control = shown().control(row.name);
+        HWND control = shown().control(row.name);
         ASSERT_NE(control, nullptr);
         const RECT place = placeOf(control);
         const RECT expected = win32::controlRect(GetParam().table, row, twips);
@@ -147,7 +147,7 @@ TEST_P(Win32SecondaryWindow, DisablesTheMainWindowExactlyWhileItShows) {
     SetFocus(fixture.control("cboFileTypes"));
     ASSERT_TRUE(IsWindowEnabled(fixture.main()));
     GetParam().open(fixture);
-    const HWND window = fixture.secondary(GetParam().which);
+    HWND window = fixture.secondary(GetParam().which);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_FALSE(IsWindowEnabled(fixture.main()));
     EXPECT_EQ(GetFocus(), shown().control("cmdClose"));
@@ -175,9 +175,9 @@ const std::vector<CloseWay> closeWays = {
      }},
     {"escapeInTheTextBox",
      [](MainWindowFixture& f, win32::SecondaryWindowBase& w) {
-         const HWND box = w.control(w.control("txtResults") != nullptr ? "txtResults"
-                                    : w.control("txtHelp") != nullptr  ? "txtHelp"
-                                                                       : "txtAbout");
+         HWND box = w.control(w.control("txtResults") != nullptr ? "txtResults"
+                              : w.control("txtHelp") != nullptr  ? "txtHelp"
+                                                                 : "txtAbout");
          SetFocus(box);
          pressKey(f.window(), box, VK_ESCAPE);
      }},
@@ -198,8 +198,8 @@ TEST_P(Win32SecondaryWindowClose, EnablesTheMainWindowHidesAndGivesTheFocusBack)
     MainWindowFixture fixture;
     ASSERT_TRUE(writeFile(fixture.directory() / "panel.cfg", panelBytes));
     fixture.start();
-    const HWND before = secondary.which == SecondaryForm::results ? fixture.control("File")
-                                                                  : fixture.control("Drive");
+    HWND before = secondary.which == SecondaryForm::results ? fixture.control("File")
+                                                            : fixture.control("Drive");
     SetFocus(before);
     secondary.open(fixture);
     win32::SecondaryWindowBase& shown = *fixture.window().secondaryWindow(secondary.which);
@@ -221,7 +221,7 @@ TEST_P(Win32SecondaryWindowClose, EnablesTheMainWindowHidesAndGivesTheFocusBack)
 
 TEST_P(Win32SecondaryWindow, NothingReachesTheDisabledMainWindow) {
     GetParam().open(fixture);
-    const HWND window = fixture.secondary(GetParam().which);
+    HWND window = fixture.secondary(GetParam().which);
     const std::wstring status = textOf(fixture.control("lblStatus"));
     fixture.clearStatusLog();
     const auto settle = [&] {
@@ -253,7 +253,7 @@ TEST_P(Win32SecondaryWindow, NothingReachesTheDisabledMainWindow) {
     EXPECT_FALSE(IsWindowEnabled(fixture.main()));
     for (const Secondary& other : secondaries) {
         if (other.which != GetParam().which) {
-            const HWND otherWindow = fixture.secondary(other.which);
+            HWND otherWindow = fixture.secondary(other.which);
             EXPECT_TRUE(otherWindow == nullptr || IsWindowVisible(otherWindow) == FALSE)
                 << other.name;
         }
@@ -274,8 +274,7 @@ TEST(Win32ResultsWindow, ShowsTheResultsDecodedFromTheAnsiCodePage) {
     ASSERT_TRUE(writeFile(fixture.directory() / "panel.cfg", panelBytes));
     fixture.start();
     searchPanel(fixture);
-    const HWND box =
-        fixture.window().secondaryWindow(SecondaryForm::results)->control("txtResults");
+    HWND box = fixture.window().secondaryWindow(SecondaryForm::results)->control("txtResults");
     const std::string bytes = " Caf\xe9, b,";
     std::wstring decoded(bytes.size(), L'\0');
     decoded.resize(static_cast<std::size_t>(
@@ -318,14 +317,14 @@ TEST(Win32AboutWindow, ShowsTheNoticeAndTheTorchInTheCentreOfTheScreen) {
     fixture.start();
     chooseMenu(fixture.window(), "mnuAbout");
     win32::SecondaryWindowBase& about = *fixture.window().secondaryWindow(SecondaryForm::about);
-    const HWND notice = about.control("txtAbout");
+    HWND notice = about.control("txtAbout");
     EXPECT_EQ(textOf(notice), withCrLf(aboutNotice(VELLICOR_VERSION)));
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(notice, GWL_STYLE));
     EXPECT_NE(style & ES_CENTER, 0U);
     EXPECT_EQ(GetWindowLongPtrW(notice, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
     EXPECT_EQ(style & WS_BORDER, 0U);
 
-    const auto torch =
+    auto* const torch =
         reinterpret_cast<HICON>(SendMessageW(about.control("picLogo"), STM_GETICON, 0, 0));
     ASSERT_NE(torch, nullptr);
     ICONINFO info{};
@@ -355,7 +354,7 @@ TEST(Win32AboutWindow, ShowsTheNoticeAndTheTorchInTheCentreOfTheScreen) {
 TEST(Win32MainWindow, ANewDpiScalesPlacesAndFontTogether) {
     MainWindowFixture fixture;
     fixture.start();
-    const HWND main = fixture.main();
+    HWND main = fixture.main();
     const auto fontHeight = [](HWND control) {
         LOGFONTW font{};
         GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font),

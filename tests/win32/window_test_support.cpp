@@ -3,6 +3,7 @@
 #include "win32/message_loop.h"
 #include "win32/wide_text.h"
 
+#include <array>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
@@ -115,11 +116,11 @@ void sendThroughLoop(win32::MainWindow& main, HWND window, UINT message, WPARAM 
 } // namespace
 
 void pressKey(win32::MainWindow& main, HWND window, UINT key, UINT modifier) {
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
+    std::array<BYTE, 256> keys{};
+    GetKeyboardState(keys.data());
     if (modifier != 0) {
         keys[modifier] = 0x80;
-        SetKeyboardState(keys);
+        SetKeyboardState(keys.data());
     }
     const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
     const bool isAlt = modifier == VK_MENU;
@@ -129,7 +130,7 @@ void pressKey(win32::MainWindow& main, HWND window, UINT key, UINT modifier) {
     sendThroughLoop(main, window, isAlt ? WM_SYSKEYUP : WM_KEYUP, key, up);
     if (modifier != 0) {
         keys[modifier] = 0;
-        SetKeyboardState(keys);
+        SetKeyboardState(keys.data());
     }
 }
 
@@ -167,9 +168,9 @@ std::vector<std::wstring> rowTexts(HWND list) {
     std::vector<std::wstring> texts;
     const int count = ListView_GetItemCount(list);
     for (int row = 0; row < count; ++row) {
-        wchar_t text[1024] = {};
-        ListView_GetItemText(list, row, 0, text, static_cast<int>(std::size(text)));
-        texts.emplace_back(text);
+        std::array<wchar_t, 1024> text{};
+        ListView_GetItemText(list, row, 0, text.data(), static_cast<int>(text.size()));
+        texts.emplace_back(text.data());
     }
     return texts;
 }
@@ -199,9 +200,9 @@ RECT placeOf(HWND control) {
 }
 
 std::wstring classOf(HWND window) {
-    wchar_t name[256] = {};
-    GetClassNameW(window, name, static_cast<int>(std::size(name)));
-    return name;
+    std::array<wchar_t, 256> name{};
+    GetClassNameW(window, name.data(), static_cast<int>(name.size()));
+    return name.data();
 }
 
 } // namespace vellicor::test
