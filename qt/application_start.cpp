@@ -1,5 +1,7 @@
 #include "application_start.h"
 
+#include "search/shown_name.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vellicor {
@@ -30,6 +33,11 @@ std::vector<HeldMessage>& heldMessages() {
     return held;
 }
 
+// A value from the environment, its controls visible, so that the line stays one line.
+std::string shown(const QByteArray& value) {
+    return withVisibleControls(std::string_view(value.constData(), value.size()));
+}
+
 // The one line for a start that cannot show a window: what failed, by the display
 // the platform was to open.
 std::string noWindowLine() {
@@ -37,17 +45,16 @@ std::string noWindowLine() {
     std::string line = "vellicor: ";
     if (platform.isEmpty() || platform.startsWith(QLatin1String("xcb"))) {
         const QByteArray display = qgetenv("DISPLAY");
-        line += display.isEmpty()
-                    ? std::string("could not open an X display: DISPLAY is not set")
-                    : "could not open the X display \"" + display.toStdString() + "\"";
+        line += display.isEmpty() ? std::string("could not open an X display: DISPLAY is not set")
+                                  : "could not open the X display \"" + shown(display) + "\"";
     } else if (platform.startsWith(QLatin1String("wayland"))) {
         QByteArray display = qgetenv("WAYLAND_DISPLAY");
         if (display.isEmpty()) {
             display = "wayland-0";
         }
-        line += "could not open the Wayland display \"" + display.toStdString() + "\"";
+        line += "could not open the Wayland display \"" + shown(display) + "\"";
     } else {
-        line += "could not start the window platform \"" + platform.toStdString() + "\"";
+        line += "could not start the window platform \"" + shown(platform.toUtf8()) + "\"";
     }
     return line + '\n';
 }

@@ -43,6 +43,9 @@ void TestApplicationStart::withoutDisplay_data() {
     QTest::newRow("no DISPLAY at all")
         << QString() << QString()
         << QByteArray("vellicor: could not open an X display: DISPLAY is not set\n");
+    QTest::newRow("a display name that would break the line")
+        << QStringLiteral("xcb") << QStringLiteral(":9\n9999")
+        << QByteArray("vellicor: could not open the X display \":9\u27E8U+000A\u27E99999\"\n");
     QTest::newRow("a platform Qt does not have")
         << QStringLiteral("nosuchplatform") << QStringLiteral(":99999")
         << QByteArray("vellicor: could not start the window platform \"nosuchplatform\"\n");
