@@ -603,6 +603,12 @@ void TestMainWindow::singleClicksOnlySelect() {
     QTest::mouseClick(directory->viewport(), Qt::LeftButton, {},
                       directory->visualRect(sub).center());
     QCOMPARE(directory->path(), working_);
+    // Nor do the keys that move in the directory list open what they land on.
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_End, Qt::Key_Home}) {
+        QTest::keyClick(directory, key);
+        QCOMPARE(directory->path(), working_);
+    }
+    QVERIFY(directory->currentIndex() != directoryEntry(*directory, working_));
 
     selectFile(QStringLiteral("Panel.cfg"));
     QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Ready..."));
