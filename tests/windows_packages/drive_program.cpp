@@ -21,45 +21,28 @@ namespace {
 constexpr DWORD waitMilliseconds = 20000;
 constexpr DWORD pollMilliseconds = 50;
 
-struct WindowQuery {
-    DWORD processId = 0;
-    HWND owner = nullptr;
-    HWND found = nullptr;
-};
-
-// The process's visible top-level window owned by query.owner (none: unowned).
-BOOL CALLBACK matchTopLevel(HWND window, LPARAM parameter) {
-    auto* query = reinterpret_cast<WindowQuery*>(parameter);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    if (processId == query->processId && IsWindowVisible(window) != FALSE &&
-        GetWindow(window, GW_OWNER) == query->owner) {
-        query->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND waitForTopLevel(DWORD processId, HWND owner) {
-    for (DWORD waited = 0; waited < waitMilliseconds; waited += pollMilliseconds) {
-        WindowQuery query{processId, owner, nullptr};
-        EnumWindows(matchTopLevel, reinterpret_cast<LPARAM>(&query));
-        if (query.found != nullptr) {
-            return query.found;
+// The process's visible top-level window owned by owner (none: an unowned one).
+HWND findTopLevel(DWORD processId, HWND owner) {
+    for (HWND window = FindWindowExW(nullptr, nullptr, nullptr, nullptr); window != nullptr;
+         window = FindWindowExW(nullptr, window, nullptr, nullptr)) {
+        DWORD windowProcess = 0;
+        GetWindowThreadProcessId(window, &windowProcess);
+        if (windowProcess == processId && IsWindowVisible(window) != FALSE &&
+            GetWindow(window, GW_OWNER) == owner) {
+            return window;
         }
-        Sleep(pollMilliseconds);
     }
     return nullptr;
 }
 
-BOOL CALLBACK matchEdit(HWND window, LPARAM parameter) {
-    std::wstring name(64, L'\0');
-    name.resize(static_cast<size_t>(GetClassNameW(window, name.data(), 64)));
-    if (CompareStringOrdinal(name.c_str(), -1, L"Edit", -1, TRUE) == CSTR_EQUAL) {
-        *reinterpret_cast<HWND*>(parameter) = window;
-        return FALSE;
+HWND waitForTopLevel(DWORD processId, HWND owner) {
+    for (DWORD waited = 0; waited < waitMilliseconds; waited += pollMilliseconds) {
+        if (HWND window = findTopLevel(processId, owner); window != nullptr) {
+            return window;
+        }
+        Sleep(pollMilliseconds);
     }
-    return TRUE;
+    return nullptr;
 }
 
 // WM_GETTEXT is one of the messages Windows copies between processes.
@@ -86,9 +69,9 @@ void printUtf8(const std::wstring& text) {
               &written, nullptr);
 }
 
-// One key stroke in the program's input queue, in order with the others: modifiers
-// held around the key.
-void type(std::vector<WORD> modifiers, WORD key) {
+// One key stroke in the program's input queue, in order with the others, with a
+// modifier key (0: none) held around it.
+void type(WORD modifier, WORD key) {
     std::vector<INPUT> inputs;
     const auto add = [&inputs](WORD virtualKey, DWORD flags) {
         INPUT input{};
@@ -97,13 +80,13 @@ void type(std::vector<WORD> modifiers, WORD key) {
         input.ki.dwFlags = flags;
         inputs.push_back(input);
     };
-    for (const WORD modifier : modifiers) {
+    if (modifier != 0) {
         add(modifier, 0);
     }
     add(key, 0);
     add(key, KEYEVENTF_KEYUP);
-    for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
-        add(*modifier, KEYEVENTF_KEYUP);
+    if (modifier != 0) {
+        add(modifier, KEYEVENTF_KEYUP);
     }
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
@@ -114,24 +97,21 @@ int fail(const wchar_t* why) {
 }
 
 int drive(std::wstring_view action, const PROCESS_INFORMATION& process) {
-    const HWND main = waitForTopLevel(process.dwProcessId, nullptr);
+    HWND main = waitForTopLevel(process.dwProcessId, nullptr);
     if (main == nullptr) {
         return fail(L"the main window did not show");
     }
     WaitForInputIdle(process.hProcess, waitMilliseconds);
     if (action == L"help") {
-        type({VK_MENU}, 'H');
-        type({}, 'H');
+        type(VK_MENU, 'H');
+        type(0, 'H');
     } else {
-        type({}, VK_TAB);
-        type({}, VK_HOME);
-        type({VK_CONTROL}, 'S');
+        type(0, VK_TAB);
+        type(0, VK_HOME);
+        type(VK_CONTROL, 'S');
     }
-    const HWND shown = waitForTopLevel(process.dwProcessId, main);
-    HWND text = nullptr;
-    if (shown != nullptr) {
-        EnumChildWindows(shown, matchEdit, reinterpret_cast<LPARAM>(&text));
-    }
+    HWND shown = waitForTopLevel(process.dwProcessId, main);
+    HWND text = shown != nullptr ? FindWindowExW(shown, nullptr, L"Edit", nullptr) : nullptr;
     if (text == nullptr) {
         return fail(L"no window with a text box opened over the main window");
     }
