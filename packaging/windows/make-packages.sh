@@ -36,6 +36,9 @@ rm -rf "$stage"
 mkdir -p "$stage"
 
 cp "$program" "$stage/vellicor.exe"
+# The installer shows the program's own icon (not packed, only built in).
+wrestool -x -t 14 "$program" >"$stage/vellicor.ico"
+[ -s "$stage/vellicor.ico" ] || { echo "make-packages: $program holds no icon" >&2; exit 1; }
 cp "$source_dir/data/Help.ned" "$stage/Help.ned"
 # Text files with Windows line ends, so that every editor there shows their lines.
 sed 's/\r*$/\r/' "$source_dir/README.md" >"$stage/README.txt"

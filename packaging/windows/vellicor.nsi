@@ -36,6 +36,8 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright 2026 ${PUBLISHER}, MIT licen
 !include MUI2.nsh
 !include FileFunc.nsh
 
+!define MUI_ICON "${STAGE}/vellicor.ico"
+!define MUI_UNICON "${STAGE}/vellicor.ico"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM

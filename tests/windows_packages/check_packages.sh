@@ -170,6 +170,8 @@ check "the entry's name" "$(value DisplayName)" "Vellicor"
 check "the entry's version" "$(value DisplayVersion)" "$version"
 check "the entry's publisher" "$(value Publisher)" "$publisher"
 check "the entry's icon" "$(value DisplayIcon)" "$install_dir\\vellicor.exe,0"
+check "the icons in the installed vellicor.exe" \
+    "$("$read_file" pe "$install_unix/vellicor.exe" | sed -n 's/^icons=//p')" "1"
 check "the entry's uninstaller" "$(value UninstallString)" "\"$install_dir\\uninstall.exe\""
 check "the entry's installation folder" "$(value InstallLocation)" "$install_dir"
 check "no entry for all users" \

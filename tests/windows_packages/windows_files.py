@@ -3,7 +3,8 @@
 without asking Wine, which could read back what it wrote in its own way.
 
     windows_files.py link FILE.lnk   target=, arguments=, working-directory=, icon=
-    windows_files.py pe FILE.exe     machine= and execution-level= (from the manifest)
+    windows_files.py pe FILE.exe     machine=, execution-level= (from the manifest) and
+                                     icons= (how many icon groups it holds)
 
 A field the file does not hold prints as empty; a malformed file exits with 1.
 """
@@ -85,6 +86,7 @@ def read_link(data):
 
 
 MACHINES = {0x14C: "x86", 0x8664: "x86-64", 0xAA64: "arm64"}
+RT_GROUP_ICON = 14
 RT_MANIFEST = 24
 
 
@@ -127,12 +129,15 @@ def read_pe(data):
     resource_rva, _ = struct.unpack_from("<II", data, directories + 2 * 8)
 
     level = ""
+    icons = 0
     table = optional + optional_size
     for index in range(sections):
         _, _, rva, raw_size, raw_offset = struct.unpack_from("<8sIIII", data, table + 40 * index)
         if resource_rva and rva <= resource_rva < rva + raw_size:
             section = data[raw_offset:raw_offset + raw_size]
-            manifests = resource_data(section[resource_rva - rva:], resource_rva, RT_MANIFEST)
+            resources = section[resource_rva - rva:]
+            icons = len(resource_data(resources, resource_rva, RT_GROUP_ICON))
+            manifests = resource_data(resources, resource_rva, RT_MANIFEST)
             if len(manifests) != 1:
                 raise ValueError(f"{len(manifests)} manifests, not one")
             root = ElementTree.fromstring(manifests[0])
@@ -140,7 +145,8 @@ def read_pe(data):
                       if element.tag.endswith("}requestedExecutionLevel")
                       or element.tag == "requestedExecutionLevel"]
             level = ",".join(levels)
-    return {"machine": MACHINES.get(machine, hex(machine)), "execution-level": level}
+    return {"machine": MACHINES.get(machine, hex(machine)), "execution-level": level,
+            "icons": icons}
 
 
 def main():
