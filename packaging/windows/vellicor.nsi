@@ -19,6 +19,7 @@ SetCompressor /SOLID lzma
 !define WORKING_FOLDER "$DOCUMENTS\Vellicor"
 
 Name "Vellicor"
+BrandingText "Vellicor ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Vellicor"
 ; An upgrade goes where the installed version is.
