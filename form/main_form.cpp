@@ -3,6 +3,7 @@
 #include "files/directory_reader.h"
 #include "files/error_reason.h"
 #include "files/path_rules.h"
+#include "form/list_rows.h"
 #include "form/window_texts.h"
 #include "platform/drives.h"
 #include "search/shown_name.h"
@@ -95,16 +96,14 @@ void MainForm::cboFileTypes_Click(int index) {
 
 void MainForm::showFileRows() {
     isListingUnused_ = false;
-    fileIndexes_.clear();
-    fileRows_.clear();
+    FileRows shown;
     if (shownFilter_ >= 0) {
-        fileIndexes_ = rules_.matchingInOrder(
-            files_, texts::fileTypeFilters.at(static_cast<std::size_t>(shownFilter_)).pattern);
+        shown = vellicor::fileRows(
+            files_, texts::fileTypeFilters.at(static_cast<std::size_t>(shownFilter_)).pattern,
+            rules_);
     }
-    fileRows_.reserve(fileIndexes_.size());
-    for (const std::size_t file : fileIndexes_) {
-        fileRows_.push_back(withVisibleControls(rules_.decodedName(files_[file])));
-    }
+    fileIndexes_ = std::move(shown.files);
+    fileRows_ = std::move(shown.rows);
     view_.showFileRows(fileRows_);
 }
 
@@ -114,25 +113,10 @@ std::error_code MainForm::setDirectory(const std::filesystem::path& path) {
     if (const std::error_code error = readDirectory(target, contents)) {
         return error;
     }
-    // The ancestors from the root down, open, the directory itself the last of them;
-    // then its subdirectories, closed.
-    rows_.clear();
-    rowPaths_.clear();
-    std::filesystem::path reached = target.root_path();
-    rows_.push_back({withVisibleControls(rules_.decodedPath(reached)), 0, true});
-    rowPaths_.push_back(reached);
-    for (const std::filesystem::path& part : target.relative_path()) {
-        reached /= part;
-        rows_.push_back({withVisibleControls(rules_.decodedPath(part)), rows_.size(), true});
-        rowPaths_.push_back(reached);
-    }
-    const std::size_t depth = rows_.size();
-    currentRow_ = rows_.size() - 1;
-    for (const std::size_t index : rules_.inOrder(contents.directories)) {
-        const NameList::View name = contents.directories[index];
-        rows_.push_back({withVisibleControls(rules_.decodedName(name)), depth, false});
-        rowPaths_.push_back(target / std::filesystem::path(name));
-    }
+    DirectoryRows shown = vellicor::directoryRows(target, contents.directories, rules_);
+    rows_ = std::move(shown.rows);
+    rowPaths_ = std::move(shown.paths);
+    currentRow_ = shown.currentRow;
     view_.showDirectoryRows(rows_, currentRow_);
 
     path_ = target;

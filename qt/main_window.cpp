@@ -152,16 +152,7 @@ void MainMenu::createControls() {
     }
 
     connect(Directory, &DirectoryList::openRequested, this,
-            [this](const std::filesystem::path& directory) {
-                const std::vector<std::filesystem::path>& paths = form_->directoryRowPaths();
-                // The list's paths are the form's, byte for byte: comparing the bytes
-                // spares splitting every path into its parts.
-                const auto row = std::find_if(paths.begin(), paths.end(), [&](const auto& path) {
-                    return path.native() == directory.native();
-                });
-                form_->Directory_DblClick(
-                    row == paths.end() ? -1 : static_cast<int>(row - paths.begin()));
-            });
+            [this](int row) { form_->Directory_DblClick(row); });
     // The user's choice, by mouse, keys or wheel, also of the drive or filter already
     // chosen; the form's own choices run its handlers itself.
     connect(Drive, &QComboBox::activated, this, [this](int index) { form_->Drive_Change(index); });
@@ -268,8 +259,7 @@ void MainMenu::showDirectoryRows(const std::vector<DirectoryRow>& rows, std::siz
 }
 
 void MainMenu::showFileRows(const std::vector<std::string>& rows) {
-    File->showRows(form_->directoryPath(), rows,
-                   [this](std::size_t row) { return form_->fileRowName(row); });
+    File->showRows(rows, [this](std::size_t row) { return form_->fileRowName(row); });
 }
 
 int MainMenu::selectedFileRow() const {

@@ -1,12 +1,15 @@
 // The directory list's model, put through QAbstractItemModelTester while it goes
 // from one listing to the next; the tester checks each index, parent and row count
 // and every signal the model sends on the way.
+#include "form/list_rows.h"
 #include "qt/lists/directory_model.h"
 #include "qt/native_path.h"
+#include "qt/qt_name_rules.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
 
+#include <deque>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -82,12 +85,18 @@ void TestDirectoryModel::directoryModel() {
     const QAbstractItemModelTester tester(&model,
                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(model.rowCount(QModelIndex()), 0);
+    // The rows as the main window's form makes them, with Qt's rules; the model shows
+    // them from where they are, so each listing's stay.
+    const vellicor::QtNameRules rules;
+    std::deque<vellicor::DirectoryRows> shownRows;
     for (const Listing& listing : listings) {
         vellicor::NameList subdirectories;
         for (const fs::path& name : listing.subdirectories) {
             subdirectories.add(name.native());
         }
-        model.show(listing.directory, std::move(subdirectories));
+        const vellicor::DirectoryRows& rows = shownRows.emplace_back(
+            vellicor::directoryRows(listing.directory, subdirectories, rules));
+        model.show(rows.rows, rows.currentRow, rows.paths);
         QVERIFY(!QTest::currentTestFailed());
         // Every entry answers for its path.
         const QModelIndex last = model.shownIndex();

@@ -1,7 +1,9 @@
 // The file list's model: which of a listing's files it shows, in which order, and
 // under which names.
+#include "form/list_rows.h"
 #include "qt/lists/file_model.h"
 #include "qt/native_path.h"
+#include "qt/qt_name_rules.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -30,6 +32,26 @@ vellicor::NameList paths(const QStringList& names) {
     }
     return files;
 }
+
+// The model filled as the main window fills it: the rows the form makes of the files
+// and the pattern with Qt's rules. They stay here while the model shows them.
+class FilledModel {
+public:
+    explicit FilledModel(FileModel& model)
+        : model_(model) {}
+    void show(const vellicor::NameList& files, const QString& pattern) {
+        files_ = files;
+        rows_ = vellicor::fileRows(files_, pattern.toStdString(), rules_);
+        model_.showRows(rows_.rows,
+                        [this](std::size_t row) { return fs::path(files_[rows_.files.at(row)]); });
+    }
+
+private:
+    FileModel& model_;
+    const vellicor::QtNameRules rules_;
+    vellicor::NameList files_;
+    vellicor::FileRows rows_;
+};
 
 QStringList shown(const FileModel& model) {
     QStringList texts;
@@ -81,8 +103,8 @@ void TestFileModel::shows() {
     QFETCH(QStringList, expected);
 
     FileModel model(nullptr);
-    model.setPattern(pattern);
-    model.setFiles(paths(files));
+    FilledModel filled(model);
+    filled.show(paths(files), pattern);
     QCOMPARE(shown(model), expected);
     for (int row = 0; row < model.rowCount({}); ++row) {
         QCOMPARE(vellicor::toDisplayString(model.name(row)), expected.at(row));
@@ -102,8 +124,8 @@ void TestFileModel::namesAsTheSystemSpellsThem() {
     for (const fs::path& file : files) {
         listed.add(file.native());
     }
-    model.setFiles(listed);
-    model.setPattern(QStringLiteral("*.*"));
+    FilledModel filled(model);
+    filled.show(listed, QStringLiteral("*.*"));
     QCOMPARE(model.rowCount({}), static_cast<int>(files.size()));
     std::vector<fs::path> names;
     for (int row = 0; row < model.rowCount({}); ++row) {
@@ -122,14 +144,16 @@ void TestFileModel::followsEveryChange() {
     const QAbstractItemModelTester tester(&model,
                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    model.setFiles(paths(names("b.cfg|panel.cfg|a.txt")));
+    // Each change of the listing or the pattern, as the form shows it.
+    FilledModel filled(model);
+    filled.show(paths(names("b.cfg|panel.cfg|a.txt")), QString());
     QCOMPARE(model.rowCount({}), 0);
-    model.setPattern(QStringLiteral("*.cfg"));
+    filled.show(paths(names("b.cfg|panel.cfg|a.txt")), QStringLiteral("*.cfg"));
     QCOMPARE(shown(model), names("b.cfg|panel.cfg"));
-    model.setFiles(paths(names("c.cfg")));
+    filled.show(paths(names("c.cfg")), QStringLiteral("*.cfg"));
     QCOMPARE(shown(model), names("c.cfg"));
-    model.setPattern(QStringLiteral("*.*"));
-    model.setFiles({});
+    filled.show(paths(names("c.cfg")), QStringLiteral("*.*"));
+    filled.show({}, QStringLiteral("*.*"));
     QCOMPARE(model.rowCount({}), 0);
     QCOMPARE(resets.count(), 5);
     QCOMPARE(model.index(0, 0).data(), QVariant());

@@ -1,7 +1,10 @@
 // The drive list's choice of drive and the directory list's look, on their own.
+#include "files/directory_reader.h"
+#include "form/list_rows.h"
 #include "platform/drives.h"
 #include "qt/lists/directory_list.h"
 #include "qt/native_path.h"
+#include "qt/qt_name_rules.h"
 
 #include <QSignalSpy>
 #include <QStyle>
@@ -36,6 +39,25 @@ bool isBlankOfFolderSize(const QIcon& icon, const QWidget& list) {
         }
     }
     return true;
+}
+
+// Lists path once and shows it in the list as the main window's form does: its rows,
+// with Qt's rules, kept in rows while the list shows them. When path cannot be
+// listed, returns the reason and changes nothing.
+std::error_code show(DirectoryList& list, const fs::path& path, vellicor::DirectoryRows& rows) {
+    const fs::path target = vellicor::normalizedPath(path);
+    vellicor::DirectoryContents contents;
+    if (const std::error_code error = vellicor::readDirectory(target, contents)) {
+        return error;
+    }
+    rows = vellicor::directoryRows(target, contents.directories, vellicor::QtNameRules());
+    list.showRows(rows.rows, rows.currentRow, rows.paths);
+    return {};
+}
+
+// The directory the list shows.
+fs::path shownPath(const DirectoryList& list) {
+    return DirectoryList::entryPath(list.currentIndex());
 }
 
 // Every entry of the model, depth first.
@@ -109,10 +131,11 @@ void TestFileSystemLists::directoryLook() {
     std::ofstream(shown / "file.txt") << "not a directory";
 
     DirectoryList list(nullptr);
-    QSignalSpy changed(&list, &DirectoryList::pathChanged);
-    QVERIFY(!list.setPath(shown / "beta" / ".."));
+    vellicor::DirectoryRows rows;
+    QSignalSpy changed(list.model(), &QAbstractItemModel::modelReset);
+    QVERIFY(!show(list, shown / "beta" / "..", rows));
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(list.path(), shown);
+    QCOMPARE(shownPath(list), shown);
     list.resize(300, 400);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -163,7 +186,8 @@ void TestFileSystemLists::folderIconsAfterFirstPaint() {
     fs::create_directories(shown / "sub two");
 
     DirectoryList list(nullptr);
-    QVERIFY(!list.setPath(shown));
+    vellicor::DirectoryRows rows;
+    QVERIFY(!show(list, shown, rows));
     list.resize(300, 400);
     const QModelIndexList entries = allEntries(*list.model());
     QCOMPARE(entries.size(), static_cast<int>(std::distance(shown.begin(), shown.end())) + 2);
@@ -209,7 +233,8 @@ void TestFileSystemLists::folderIconsWhenNeverPainted() {
     QTemporaryDir fixture;
     QVERIFY(fixture.isValid());
     DirectoryList list(nullptr);
-    QVERIFY(!list.setPath(fixture.path().toStdString()));
+    vellicor::DirectoryRows rows;
+    QVERIFY(!show(list, fixture.path().toStdString(), rows));
     const QModelIndex root = list.model()->index(0, 0);
     QVERIFY(isBlankOfFolderSize(root.data(Qt::DecorationRole).value<QIcon>(), list));
     QTest::qWait(600);
@@ -254,7 +279,8 @@ void TestFileSystemLists::directoryOrder() {
     });
 
     DirectoryList list(nullptr);
-    QVERIFY(!list.setPath(root));
+    vellicor::DirectoryRows rows;
+    QVERIFY(!show(list, root, rows));
     QStringList listed;
     for (int row = 0; row < list.model()->rowCount(list.currentIndex()); ++row) {
         listed << list.model()->index(row, 0, list.currentIndex()).data().toString();
@@ -277,13 +303,14 @@ void TestFileSystemLists::directoryThatCannotBeListed() {
     const fs::path root = vellicor::normalizedPath(fixture.path().toStdString());
     std::ofstream(root / "file.txt") << "not a directory";
     DirectoryList list(nullptr);
-    QVERIFY(!list.setPath(root));
+    vellicor::DirectoryRows rows;
+    QVERIFY(!show(list, root, rows));
     const int entries = list.model()->rowCount(list.currentIndex());
-    QSignalSpy changed(&list, &DirectoryList::pathChanged);
+    QSignalSpy changed(list.model(), &QAbstractItemModel::modelReset);
 
-    const std::error_code result = list.setPath(root / name.toStdString());
+    const std::error_code result = show(list, root / name.toStdString(), rows);
     QCOMPARE(result, std::make_error_code(static_cast<std::errc>(error)));
-    QCOMPARE(list.path(), root);
+    QCOMPARE(shownPath(list), root);
     QCOMPARE(list.model()->rowCount(list.currentIndex()), entries);
     QCOMPARE(changed.count(), 0);
 }

@@ -292,8 +292,8 @@ void TestMainWindow::startState() {
 
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("Directory"));
     QCOMPARE(child<DriveList>("Drive")->currentText(), QStringLiteral("A"));
-    QCOMPARE(child<DirectoryList>("Directory")->path(), working_);
-    QCOMPARE(child<FileList>("File")->directory(), working_);
+    QCOMPARE(window_->form().directoryPath(), working_);
+    QCOMPARE(window_->form().fileListDirectory(), working_);
     QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(working_));
     QVERIFY(!child<QLineEdit>("txtDirName")->isEnabled());
 
@@ -584,8 +584,8 @@ void TestMainWindow::openDirectory() {
         doubleClick(*directory, directory->visualRect(entry));
     }
 
-    QCOMPARE(directory->path(), destination);
-    QCOMPARE(child<FileList>("File")->directory(), destination);
+    QCOMPARE(window_->form().directoryPath(), destination);
+    QCOMPARE(window_->form().fileListDirectory(), destination);
     QCOMPARE(entries(*child<FileList>("File")), listed);
     QVERIFY(!child<FileList>("File")->selectionModel()->hasSelection());
     QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(destination));
@@ -602,11 +602,11 @@ void TestMainWindow::singleClicksOnlySelect() {
     QVERIFY(sub.isValid());
     QTest::mouseClick(directory->viewport(), Qt::LeftButton, {},
                       directory->visualRect(sub).center());
-    QCOMPARE(directory->path(), working_);
+    QCOMPARE(window_->form().directoryPath(), working_);
     // Nor do the keys that move in the directory list open what they land on.
     for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_End, Qt::Key_Home}) {
         QTest::keyClick(directory, key);
-        QCOMPARE(directory->path(), working_);
+        QCOMPARE(window_->form().directoryPath(), working_);
     }
     QVERIFY(directory->currentIndex() != directoryEntry(*directory, working_));
 
@@ -675,8 +675,8 @@ void TestMainWindow::openVanishedDirectory() {
                            QStringLiteral("\u2069 could not be opened: No such file or directory"));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(directory->path(), working_);
-    QCOMPARE(child<FileList>("File")->directory(), working_);
+    QCOMPARE(window_->form().directoryPath(), working_);
+    QCOMPARE(window_->form().fileListDirectory(), working_);
     QCOMPARE(entries(*child<FileList>("File")), filesBefore);
     QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(working_));
 }
@@ -708,8 +708,8 @@ void TestMainWindow::failingDrive() {
         QCOMPARE(shown.request.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
     QCOMPARE(child<DriveList>("Drive")->currentIndex(), 0);
-    QCOMPARE(child<DirectoryList>("Directory")->path(), working_);
-    QCOMPARE(child<FileList>("File")->directory(), working_);
+    QCOMPARE(window_->form().directoryPath(), working_);
+    QCOMPARE(window_->form().fileListDirectory(), working_);
     QCOMPARE(entries(*child<FileList>("File")), filesBefore);
     QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(working_));
 }
@@ -720,21 +720,21 @@ void TestMainWindow::driveKeepsItsDirectory() {
     auto* directory = child<DirectoryList>("Directory");
 
     chooseDrive(1);
-    QCOMPARE(directory->path(), driveB_);
+    QCOMPARE(window_->form().directoryPath(), driveB_);
     doubleClick(*directory, directory->visualRect(directoryEntry(*directory, driveB_ / "deeper")));
-    QCOMPARE(directory->path(), driveB_ / "deeper");
+    QCOMPARE(window_->form().directoryPath(), driveB_ / "deeper");
 
     chooseDrive(0);
-    QCOMPARE(directory->path(), working_);
+    QCOMPARE(window_->form().directoryPath(), working_);
     QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(working_));
     chooseDrive(1);
-    QCOMPARE(directory->path(), driveB_ / "deeper");
-    QCOMPARE(child<FileList>("File")->directory(), driveB_ / "deeper");
+    QCOMPARE(window_->form().directoryPath(), driveB_ / "deeper");
+    QCOMPARE(window_->form().fileListDirectory(), driveB_ / "deeper");
 
     // Browsing up out of a drive's root shows the drive that holds the directory.
     chooseDrive(0);
     doubleClick(*directory, directory->visualRect(directoryEntry(*directory, driveA_)));
-    QCOMPARE(directory->path(), driveA_);
+    QCOMPARE(window_->form().directoryPath(), driveA_);
     QCOMPARE(child<DriveList>("Drive")->currentIndex(), 0);
     QVERIFY(boxes_.asked.empty());
 }
@@ -1088,8 +1088,8 @@ void TestMainWindow::startInRemovedDirectory() {
     const fs::path nearest = driveA_ / "work";
     open();
 
-    QCOMPARE(child<DirectoryList>("Directory")->path(), nearest);
-    QCOMPARE(child<FileList>("File")->directory(), nearest);
+    QCOMPARE(window_->form().directoryPath(), nearest);
+    QCOMPARE(window_->form().fileListDirectory(), nearest);
     QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(nearest));
     QCOMPARE(child<DriveList>("Drive")->currentText(), QStringLiteral("A"));
     QCOMPARE(entries(*child<FileList>("File")),
@@ -1130,7 +1130,7 @@ void TestMainWindow::deepTree() {
         const QModelIndex next = directoryEntry(*list, reached);
         QVERIFY2(isInView(next), qPrintable(QStringLiteral("level %1").arg(level)));
         doubleClick(*list, list->visualRect(next));
-        QCOMPARE(list->path(), reached);
+        QCOMPARE(window_->form().directoryPath(), reached);
     }
     QVERIFY2(isInView(list->currentIndex()), "the shown directory");
     QVERIFY2(isInView(directoryEntry(*list, deepest / "alpha")), "alpha");

@@ -309,8 +309,7 @@ void TestMountDrives::startsOnWorkingMountNotUtf8() {
                 window.form().drives().at(static_cast<std::size_t>(drive->currentIndex())).root),
             mount);
         QCOMPARE(drive->currentText(), QFile::decodeName(mount));
-        QCOMPARE(window.findChild<vellicor::DirectoryList*>(QStringLiteral("Directory"))->path(),
-                 working);
+        QCOMPARE(window.form().directoryPath(), working);
     }
     QVERIFY(boxes.asked.empty());
     std::error_code ignored;

@@ -1,6 +1,5 @@
 #include "directory_list.h"
 
-#include "files/directory_reader.h"
 #include "qt/lists/directory_model.h"
 #include "qt/lists/focus_marks.h"
 #include "qt/native_path.h"
@@ -42,24 +41,10 @@ DirectoryList::DirectoryList(QWidget* parent)
     });
 }
 
-std::error_code DirectoryList::setPath(const std::filesystem::path& path) {
-    const std::filesystem::path target = normalizedPath(path);
-    DirectoryContents contents;
-    if (const std::error_code error = readDirectory(target, contents)) {
-        return error;
-    }
-    model_->show(target, std::move(contents.directories));
-    showShown();
-    path_ = target;
-    Q_EMIT pathChanged(path_, contents.files);
-    return {};
-}
-
 void DirectoryList::showRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
                              const std::vector<std::filesystem::path>& paths) {
     model_->show(rows, currentRow, paths);
     showShown();
-    path_ = currentRow < paths.size() ? paths[currentRow] : std::filesystem::path();
 }
 
 void DirectoryList::showShown() {
@@ -93,14 +78,14 @@ std::filesystem::path DirectoryList::entryPath(const QModelIndex& entry) {
 void DirectoryList::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeView::mouseDoubleClickEvent(event);
     if (const QModelIndex entry = indexAt(event->position().toPoint()); entry.isValid()) {
-        Q_EMIT openRequested(entryPath(entry));
+        Q_EMIT openRequested(static_cast<int>(entry.internalId()));
     }
 }
 
 void DirectoryList::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (const QModelIndex entry = currentIndex(); entry.isValid()) {
-            Q_EMIT openRequested(entryPath(entry));
+            Q_EMIT openRequested(static_cast<int>(entry.internalId()));
         }
         event->accept();
         return;

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "files/name_list.h"
 #include "form/main_view.h"
 #include "qt/first_paint.h"
 
 #include <QTreeView>
 
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace vellicor {
@@ -28,10 +26,6 @@ class DirectoryList : public QTreeView {
 public:
     explicit DirectoryList(QWidget* parent);
 
-    // Lists path once and shows it, then emits pathChanged with the files the same
-    // listing found. When path cannot be listed, returns the reason and changes nothing.
-    [[nodiscard]] std::error_code setPath(const std::filesystem::path& path);
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
     // Shows the form's rows, the row of currentRow highlighted; paths by row.
     void showRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
                   const std::vector<std::filesystem::path>& paths);
@@ -40,9 +34,8 @@ public:
     [[nodiscard]] static std::filesystem::path entryPath(const QModelIndex& entry);
 
 Q_SIGNALS:
-    // The shown directory changed; files are its regular files, in no order.
-    void pathChanged(const std::filesystem::path& path, const vellicor::NameList& files);
-    void openRequested(const std::filesystem::path& directory);
+    // The user opens the entry of that row (the form's row index).
+    void openRequested(int row);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -62,7 +55,6 @@ private:
     void showShown();
 
     DirectoryModel* model_;
-    std::filesystem::path path_;
 };
 
 } // namespace vellicor

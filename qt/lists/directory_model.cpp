@@ -1,6 +1,5 @@
 #include "directory_model.h"
 
-#include "qt/name_order.h"
 #include "qt/native_path.h"
 #include "qt/qt_name_rules.h"
 #include "search/texts.h"
@@ -27,31 +26,6 @@ void DirectoryModel::setIcons(QVariant open, QVariant closed) {
     }
 }
 
-void DirectoryModel::show(const std::filesystem::path& directory, const NameList& subdirectories) {
-    std::vector<Entry> ancestors;
-    std::filesystem::path reached = directory.root_path();
-    ancestors.push_back({toDisplayString(reached), reached});
-    for (const std::filesystem::path& part : directory.relative_path()) {
-        reached /= part;
-        ancestors.push_back({toDisplayString(part), reached});
-    }
-    std::vector<Entry> children;
-    {
-        const DisplayNames decoded(subdirectories);
-        std::vector<QStringView> texts;
-        texts.reserve(decoded.size());
-        for (std::size_t index = 0; index < decoded.size(); ++index) {
-            texts.push_back(decoded[index]);
-        }
-        children.reserve(texts.size());
-        for (const std::size_t index : caseInsensitiveOrder(texts)) {
-            children.push_back({toDisplayString(subdirectories[index]),
-                                directory / std::filesystem::path(subdirectories[index])});
-        }
-    }
-    show(std::move(ancestors), std::move(children));
-}
-
 void DirectoryModel::show(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
                           const std::vector<std::filesystem::path>& paths) {
     // The few ancestors are copied; the subdirectories, up to many thousands, stay the
@@ -63,18 +37,8 @@ void DirectoryModel::show(const std::vector<DirectoryRow>& rows, std::size_t cur
     }
     beginResetModel();
     ancestors_ = std::move(ancestors);
-    children_.clear();
     formRows_ = &rows;
     formPaths_ = &paths;
-    endResetModel();
-}
-
-void DirectoryModel::show(std::vector<Entry> ancestors, std::vector<Entry> children) {
-    beginResetModel();
-    ancestors_ = std::move(ancestors);
-    children_ = std::move(children);
-    formRows_ = nullptr;
-    formPaths_ = nullptr;
     endResetModel();
 }
 
@@ -150,7 +114,7 @@ QVariant DirectoryModel::data(const QModelIndex& index, int role) const {
     }
     const std::size_t id = index.internalId();
     const bool isAncestor = id < ancestors_.size();
-    if (!isAncestor && formRows_ != nullptr) {
+    if (!isAncestor) {
         // The form's rows are in the model's order: ancestors first, then the children.
         switch (role) {
         case Qt::DisplayRole:
@@ -163,12 +127,12 @@ QVariant DirectoryModel::data(const QModelIndex& index, int role) const {
             return {};
         }
     }
-    const Entry& entry = isAncestor ? ancestors_[id] : children_[id - ancestors_.size()];
+    const Entry& entry = ancestors_[id];
     switch (role) {
     case Qt::DisplayRole:
         return entry.text;
     case Qt::DecorationRole:
-        return isAncestor ? openIcon_ : closedIcon_;
+        return openIcon_;
     case pathRole:
         return toNativeBytes(entry.path);
     default:

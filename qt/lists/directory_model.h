@@ -12,10 +12,10 @@
 
 namespace vellicor {
 
-// The directory list's entries: the shown directory's ancestors from the root down,
-// each the only child of the one before it, then the directory's subdirectories as
-// the children of the last, sorted by name without regard to case.
-//   show("/home/ann", {"b", "A"}): "/" > "home" > "ann" > {"A", "b"}
+// The directory list's entries, from the form's rows (see directoryRows): the shown
+// directory's ancestors from the root down, each the only child of the one before it,
+// then the directory's subdirectories as the children of the last.
+//   rows "/", "home", "ann" (current), "A", "b": "/" > "home" > "ann" > {"A", "b"}
 // A new listing is one reset; an entry's internal id is its place among all
 // entries, ancestors first.
 class DirectoryModel final : public QAbstractItemModel {
@@ -32,7 +32,6 @@ public:
     // Entries already shown are told of the change.
     void setIcons(QVariant open, QVariant closed);
     // Shows directory (absolute and normal) with the given subdirectory names.
-    void show(const std::filesystem::path& directory, const NameList& subdirectories);
     // Shows the rows the form gives: up to currentRow the ancestors, the last of them
     // the shown directory, then its subdirectories; paths by row. Both stay the
     // caller's and must not change until the next show.
@@ -62,17 +61,14 @@ private:
         std::filesystem::path path;
     };
 
-    void show(std::vector<Entry> ancestors, std::vector<Entry> children);
     [[nodiscard]] std::size_t childCount() const {
-        return formRows_ != nullptr ? formRows_->size() - ancestors_.size() : children_.size();
+        return formRows_ != nullptr ? formRows_->size() - ancestors_.size() : 0;
     }
     [[nodiscard]] std::size_t entryCount() const { return ancestors_.size() + childCount(); }
 
     std::vector<Entry> ancestors_;
-    // The shown directory's subdirectories, in the order shown.
-    std::vector<Entry> children_;
-    // Instead of children_: the form's rows and their paths, which it keeps unchanged
-    // until it shows others.
+    // The form's rows and their paths, which it keeps unchanged until it shows others:
+    // the subdirectories are shown from there.
     const std::vector<DirectoryRow>* formRows_ = nullptr;
     const std::vector<std::filesystem::path>* formPaths_ = nullptr;
     QVariant openIcon_;

@@ -42,25 +42,14 @@ FileList::FileList(QWidget* parent)
     useInactiveSelection(*this);
 }
 
-void FileList::setDirectory(const std::filesystem::path& directory, const NameList& files) {
-    directory_ = directory;
-    model_->setFiles(files);
-}
-
-void FileList::showRows(const std::filesystem::path& directory,
-                        const std::vector<std::string>& rows,
+void FileList::showRows(const std::vector<std::string>& rows,
                         std::function<std::filesystem::path(std::size_t)> names) {
-    directory_ = directory;
     model_->showRows(rows, std::move(names));
 }
 
 int FileList::selectedRow() const {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
-}
-
-void FileList::setPattern(const QString& pattern) {
-    model_->setPattern(pattern);
 }
 
 std::filesystem::path FileList::selectedName() const {

@@ -13,10 +13,9 @@ namespace vellicor {
 
 class FileModel;
 
-// The file list: the regular files of one directory whose names match a pattern
-// (see FileModel), one selectable at a time. It is handed the directory's files
-// by whoever listed the directory, so no change reads the disk a second time; every
-// change shows the list anew with nothing selected. The keys that move (arrows, Home,
+// The file list: the rows the form gives (the files of the directory shown that
+// match the filter), one selectable at a time; every change shows the list anew with
+// nothing selected. The keys that move (arrows, Home,
 // End, the page keys, Space, a letter) select the entry they land on. With the focus
 // it is framed in the selection colour; without it, its selection is grey.
 class FileList : public QListView {
@@ -26,13 +25,9 @@ class FileList : public QListView {
 public:
     explicit FileList(QWidget* parent);
 
-    // Shows the given files of directory, as the directory's listing gave them.
-    void setDirectory(const std::filesystem::path& directory, const NameList& files);
-    [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
-    void setPattern(const QString& pattern);
-    // Shows the form's rows of directory, nothing selected.
-    // The rows stay the caller's and must not change until the next change here.
-    void showRows(const std::filesystem::path& directory, const std::vector<std::string>& rows,
+    // Shows the form's rows, nothing selected, with the name each stands for. The rows
+    // stay the caller's and must not change until the next change here.
+    void showRows(const std::vector<std::string>& rows,
                   std::function<std::filesystem::path(std::size_t)> names);
     // The selected row; -1 when none is.
     [[nodiscard]] int selectedRow() const;
@@ -51,7 +46,6 @@ protected:
 
 private:
     FileModel* model_;
-    std::filesystem::path directory_;
 };
 
 } // namespace vellicor
