@@ -9,5 +9,7 @@ namespace vellicor::detail {
 // A hidden name next to the target, so the rename stays within one file system.
 //   "gauges.txt" -> ".gauges.txt.123456789.tmp"
 [[nodiscard]] std::string freshName(const std::string& targetName);
+// The same for a name in UTF-16, as Windows gives it: any name, whatever the code page.
+[[nodiscard]] std::wstring freshName(const std::wstring& targetName);
 
 } // namespace vellicor::detail

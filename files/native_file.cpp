@@ -33,6 +33,8 @@ public:
                    "is not followed";
         case FileError::changedMeanwhile:
             return "Was changed by another program while it was being replaced";
+        case FileError::linkLoop:
+            return "Too many levels of symbolic links";
         }
         return "Unknown error";
     }
@@ -42,13 +44,30 @@ public:
 
 namespace detail {
 
-std::string freshName(const std::string& targetName) {
+namespace {
+
+unsigned long freshNumber() {
     static std::minstd_rand generator{std::random_device{}()};
+    return generator() % 1000000000U;
+}
+
+} // namespace
+
+std::string freshName(const std::string& targetName) {
     std::string fileName = ".";
     fileName += targetName;
     fileName += '.';
-    fileName += std::to_string(generator() % 1000000000U);
+    fileName += std::to_string(freshNumber());
     fileName += ".tmp";
+    return fileName;
+}
+
+std::wstring freshName(const std::wstring& targetName) {
+    std::wstring fileName = L".";
+    fileName += targetName;
+    fileName += L'.';
+    fileName += std::to_wstring(freshNumber());
+    fileName += L".tmp";
     return fileName;
 }
 

@@ -17,7 +17,8 @@ class WorkingDirectory;
 // file another program holds open, a file with the read-only attribute. wouldBlock is
 // a read that would have to wait for data. foreignLink is a symbolic link that is not
 // followed (another user's, in a shared directory); changedMeanwhile, an entry that
-// another program changed while the file was being replaced.
+// another program changed while the file was being replaced. linkLoop, on Windows
+// only, is a chain of links Windows gives up on: its C runtime has no text for ELOOP.
 enum class FileError {
     notRegularFile = 1,
     deviceName,
@@ -25,7 +26,8 @@ enum class FileError {
     readOnly,
     wouldBlock,
     foreignLink,
-    changedMeanwhile
+    changedMeanwhile,
+    linkLoop
 };
 [[nodiscard]] std::error_code make_error_code(FileError error);
 

@@ -20,12 +20,10 @@ std::error_code lastError() {
 
 std::error_code writeAll(int handle, std::string_view bytes) {
     while (!bytes.empty()) {
-        const int count = ::_write(handle, bytes.data(), static_cast<unsigned>(bytes.size()));
+        std::error_code error;
+        const long long count = windows::writeSome(handle, bytes.data(), bytes.size(), error);
         if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return lastError();
+            return error;
         }
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
@@ -33,12 +31,12 @@ std::error_code writeAll(int handle, std::string_view bytes) {
 }
 
 std::error_code writeInPlace(const std::filesystem::path& target, std::string_view bytes) {
-    const int handle =
-        ::_wopen(windows::extendedPath(target).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+    std::error_code error;
+    const int handle = windows::openForWriting(target, error);
     if (handle < 0) {
-        return lastError();
+        return error;
     }
-    std::error_code error = writeAll(handle, bytes);
+    error = writeAll(handle, bytes);
     if (!error && ::_chsize_s(handle, static_cast<long long>(bytes.size())) != 0) {
         error = lastError();
     }
@@ -95,15 +93,8 @@ std::size_t InputFile::read(char* buffer, std::size_t size, std::error_code& err
     error.clear();
     std::size_t total = 0;
     while (total < size) {
-        const int count = ::_read(handle_, buffer + total, static_cast<unsigned>(size - total));
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = lastError();
-            break;
-        }
-        if (count == 0) {
+        const long long count = windows::readSome(handle_, buffer + total, size - total, error);
+        if (count <= 0) {
             break;
         }
         total += static_cast<std::size_t>(count);
@@ -126,7 +117,7 @@ std::error_code ReplacementFile::create(const std::filesystem::path& target) {
     // A few tries, in case a name is taken by a leftover of an earlier run.
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::filesystem::path candidate = target;
-        candidate.replace_filename(detail::freshName(target.filename().string()));
+        candidate.replace_filename(detail::freshName(target.filename().native()));
         std::error_code error;
         const int handle = windows::createFresh(candidate, error);
         if (handle >= 0) {
@@ -185,30 +176,25 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
     if (const std::error_code error = directory.openError()) {
         return error;
     }
-    std::filesystem::path target = directory.pathOf(name);
-    std::error_code error;
-    for (int hop = 0; std::filesystem::is_symlink(target, error); ++hop) {
-        if (hop == 40) {
-            return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-        }
-        const std::filesystem::path link = std::filesystem::read_symlink(target, error);
-        if (error) {
-            return error;
-        }
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    // A directory, or the read-only attribute, refuses the file as opening it would.
-    if (error = windows::checkReplaceable(target); error) {
+    // Windows follows the links itself: the file at the end is replaced in its own
+    // directory, and every link on the way stays.
+    windows::ReplaceTarget target;
+    std::error_code error = windows::resolveReplaceTarget(directory.pathOf(name), target);
+    if (error) {
         return error;
     }
-    const bool exists = std::filesystem::exists(target, error);
-    if (exists && std::filesystem::hard_link_count(target, error) > 1) {
-        return writeInPlace(target, bytes);
+    // The read-only attribute refuses the file as opening it would.
+    if (error = windows::checkReplaceable(target.path); error) {
+        return error;
+    }
+    // A rename would take the record from the file's other names.
+    if (target.exists && target.links > 1) {
+        return writeInPlace(target.path, bytes);
     }
     ReplacementFile file;
-    if (error = file.create(target); error) {
-        if (exists && error == std::errc::permission_denied) {
-            return writeInPlace(target, bytes);
+    if (error = file.create(target.path); error) {
+        if (target.exists && error == std::errc::permission_denied) {
+            return writeInPlace(target.path, bytes);
         }
         return error;
     }

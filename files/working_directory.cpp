@@ -5,7 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -29,14 +31,38 @@ std::filesystem::path removedCurrentDirectory() {
 }
 #endif
 
+#ifdef _WIN32
+// The current directory at any length, from Windows itself: past MAX_PATH, MinGW's
+// std::filesystem::current_path() gives a few garbage characters and no error. Empty
+// when Windows cannot tell it.
+std::filesystem::path currentDirectory() {
+    std::wstring buffer;
+    DWORD size = GetCurrentDirectoryW(0, nullptr);
+    while (size > 0) {
+        buffer.assign(size, L'\0');
+        const DWORD length = GetCurrentDirectoryW(size, buffer.data());
+        if (length > 0 && length < size) {
+            buffer.resize(length);
+            return buffer;
+        }
+        size = length; // another thread changed it meanwhile: the size it asks for now
+    }
+    return {};
+}
+#endif
+
 } // namespace
 
 WorkingDirectory WorkingDirectory::current() {
     WorkingDirectory directory;
+#ifdef _WIN32
+    directory.displayPath_ = currentDirectory();
+#else
     std::error_code ignored;
     // Only the name shown can be lost here (a path longer than the system takes);
     // the directory itself is opened as ".".
     directory.displayPath_ = std::filesystem::current_path(ignored);
+#endif
 #ifdef __linux__
     if (directory.displayPath_.empty()) {
         directory.displayPath_ = removedCurrentDirectory();
