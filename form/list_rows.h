@@ -23,6 +23,11 @@ struct DirectoryRows {
 };
 [[nodiscard]] DirectoryRows directoryRows(const std::filesystem::path& directory,
                                           const NameList& subdirectories, const NameRules& rules);
+// The same, written over shown: the strings and storage of the last rows are used
+// again, and a listing far smaller than the last gives the excess storage back.
+// Returns whether it gave any back.
+bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& directory,
+                       const NameList& subdirectories, const NameRules& rules);
 
 // What the file list shows for a listing's files and a pattern: the matching files'
 // names, decoded and with controls visible, in the lists' order; each row with the
@@ -33,5 +38,8 @@ struct FileRows {
 };
 [[nodiscard]] FileRows fileRows(const NameList& files, std::string_view pattern,
                                 const NameRules& rules);
+// The same, written over shown, as fillDirectoryRows does.
+bool fillFileRows(FileRows& shown, const NameList& files, std::string_view pattern,
+                  const NameRules& rules);
 
 } // namespace vellicor

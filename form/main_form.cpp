@@ -2,6 +2,7 @@
 
 #include "files/directory_reader.h"
 #include "files/error_reason.h"
+#include "files/free_memory.h"
 #include "files/path_rules.h"
 #include "form/list_rows.h"
 #include "form/window_texts.h"
@@ -89,22 +90,37 @@ void MainForm::cboFileTypes_Click(int index) {
             showDirectoryError(path_, error);
             return;
         }
-        files_ = std::move(contents.files);
+        takeFiles(contents.files);
     }
     showFileRows();
 }
 
 void MainForm::showFileRows() {
     isListingUnused_ = false;
-    FileRows shown;
-    if (shownFilter_ >= 0) {
-        shown = vellicor::fileRows(
-            files_, texts::fileTypeFilters.at(static_cast<std::size_t>(shownFilter_)).pattern,
-            rules_);
-    }
+    // Written over the last rows, whose strings and storage serve again.
+    FileRows shown{std::move(fileRows_), std::move(fileIndexes_)};
+    const std::string_view pattern =
+        shownFilter_ >= 0
+            ? texts::fileTypeFilters.at(static_cast<std::size_t>(shownFilter_)).pattern
+            : std::string_view();
+    const bool gaveBack = fillFileRows(shown, files_, pattern, rules_);
     fileIndexes_ = std::move(shown.files);
     fileRows_ = std::move(shown.rows);
     view_.showFileRows(fileRows_);
+    // After the view, which lets go of what it built for the last rows.
+    if (gaveBack) {
+        giveBackFreedMemory();
+    }
+}
+
+void MainForm::takeFiles(NameList& files) {
+    // Swapped, not moved: a string moved from a short one keeps its own storage, so
+    // a small listing would keep all of the last large one's names.
+    std::swap(files_, files);
+    // The last listing's names go now, before the rows built from the new one give
+    // back what is freed.
+    NameList last;
+    std::swap(last, files);
 }
 
 std::error_code MainForm::setDirectory(const std::filesystem::path& path) {
@@ -113,14 +129,18 @@ std::error_code MainForm::setDirectory(const std::filesystem::path& path) {
     if (const std::error_code error = readDirectory(target, contents)) {
         return error;
     }
-    DirectoryRows shown = vellicor::directoryRows(target, contents.directories, rules_);
+    DirectoryRows shown{std::move(rows_), std::move(rowPaths_), 0};
+    const bool gaveBack = fillDirectoryRows(shown, target, contents.directories, rules_);
     rows_ = std::move(shown.rows);
     rowPaths_ = std::move(shown.paths);
     currentRow_ = shown.currentRow;
     view_.showDirectoryRows(rows_, currentRow_);
+    if (gaveBack) {
+        giveBackFreedMemory();
+    }
 
     path_ = target;
-    files_ = std::move(contents.files);
+    takeFiles(contents.files);
     isListingUnused_ = true;
     Directory_Change();
     return {};

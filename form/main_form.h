@@ -104,6 +104,8 @@ private:
     [[nodiscard]] std::error_code setDirectory(const std::filesystem::path& path);
     void startOnWorkingDirectory();
     void showFileRows();
+    // Keeps a new listing's files and frees the last one's; files is left empty.
+    void takeFiles(NameList& files);
     void showDirectoryError(const std::filesystem::path& directory, const std::error_code& error);
     void open(SecondaryForm window);
 
