@@ -7,17 +7,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh scripts/packages.txt scripts/bench-packages.txt
+# The tests' support library is configured too (the benchmark uses its fixtures);
+# only the benchmark's targets are built.
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DVELLICOR_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/bench -j"$(nproc)" --target vellicor_bench vellicor_bench_rss vellicor_bench_start
+    -DVELLICOR_BUILD_BENCH=ON -DBUILD_TESTING=ON >/dev/null
+cmake --build build/bench -j"$(nproc)" --target vellicor_bench vellicor_bench_rss \
+    vellicor_bench_start vellicor_bench_lists
 # Qt wants a private runtime directory; a root shell without a session has none.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR="$PWD/build/bench/runtime"
     mkdir -p "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
 fi
-# The windows are measured on the offscreen platform; start-up is timed to the first
-# paint on an X server: the session's own, or else a private Xvfb on a free display.
+# The windows are measured on the offscreen platform; start-up and the lists are timed
+# to the frames drawn on an X server: the session's own, or else a private Xvfb on a
+# free display.
 server=()
 if [ -z "${DISPLAY:-}" ]; then
     server=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
