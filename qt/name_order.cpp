@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #ifdef _MSC_VER
@@ -28,8 +29,10 @@ public:
         std::uint64_t head;
         std::uint64_t next;
         std::size_t offset;
-        std::size_t size;
-        std::size_t index;
+        // A name's key and a listing's count of names both fit in 32 bits by far: a
+        // key of 32 bytes instead of 40.
+        std::uint32_t size;
+        std::uint32_t index;
     };
 
     explicit SortKeys(const std::vector<QStringView>& names) {
@@ -38,17 +41,22 @@ public:
             units += static_cast<std::size_t>(name.size());
         }
         // At most three bytes a unit; the padding lets a key's last words be read whole.
-        bytes_.resize(units * 3 + 2 * sizeof(std::uint64_t));
+        // Not zero-filled: only the pages the keys take are touched.
+        const std::size_t capacity = units * 3 + 2 * sizeof(std::uint64_t);
+        bytes_ = std::make_unique_for_overwrite<char[]>(capacity);
         keys_.reserve(names.size());
-        char* out = bytes_.data();
+        char* out = bytes_.get();
         for (std::size_t index = 0; index < names.size(); ++index) {
-            const auto offset = static_cast<std::size_t>(out - bytes_.data());
+            const auto offset = static_cast<std::size_t>(out - bytes_.get());
             out = add(names[index], out);
-            const std::size_t size = static_cast<std::size_t>(out - bytes_.data()) - offset;
+            const std::size_t size = static_cast<std::size_t>(out - bytes_.get()) - offset;
+            // The padding after the last key reads as zeros, like any key's end.
+            std::memset(out, 0, 2 * sizeof(std::uint64_t));
             const std::size_t rest =
                 size > sizeof(std::uint64_t) ? size - sizeof(std::uint64_t) : 0;
             keys_.push_back({wordOf(offset, size), wordOf(offset + sizeof(std::uint64_t), rest),
-                             offset, size, index});
+                             offset, static_cast<std::uint32_t>(size),
+                             static_cast<std::uint32_t>(index)});
         }
     }
 
@@ -134,7 +142,7 @@ private:
     // the read inside it.
     [[nodiscard]] std::uint64_t wordAt(std::size_t offset) const {
         std::uint64_t word = 0;
-        std::memcpy(&word, bytes_.data() + offset, sizeof(word));
+        std::memcpy(&word, bytes_.get() + offset, sizeof(word));
         if constexpr (std::endian::native == std::endian::little) {
 #ifdef _MSC_VER
             word = _byteswap_uint64(word);
@@ -145,7 +153,7 @@ private:
         return word;
     }
 
-    std::string bytes_;
+    std::unique_ptr<char[]> bytes_;
     std::vector<Key> keys_;
 };
 
@@ -154,11 +162,15 @@ private:
 std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& names) {
     SortKeys sortKeys(names);
     std::vector<SortKeys::Key>& keys = sortKeys.keys();
-    std::sort(keys.begin(), keys.end(),
-              [&sortKeys, &names](const SortKeys::Key& a, const SortKeys::Key& b) {
-                  const int byKey = sortKeys.compare(a, b);
-                  return byKey != 0 ? byKey < 0 : names[a.index] < names[b.index];
-              });
+    const auto isBefore = [&sortKeys, &names](const SortKeys::Key& a, const SortKeys::Key& b) {
+        const int byKey = sortKeys.compare(a, b);
+        return byKey != 0 ? byKey < 0 : names[a.index] < names[b.index];
+    };
+    // A listing that comes in order already (as some file systems give it) costs one
+    // pass, not a sort.
+    if (!std::is_sorted(keys.begin(), keys.end(), isBefore)) {
+        std::sort(keys.begin(), keys.end(), isBefore);
+    }
     std::vector<std::size_t> order;
     order.reserve(keys.size());
     for (const SortKeys::Key& key : keys) {
