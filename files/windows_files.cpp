@@ -484,8 +484,9 @@ std::error_code resolveReplaceTarget(const std::filesystem::path& path, ReplaceT
         }
         std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
         DWORD size = 0;
-        if (!DeviceIoControl(link.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
-                             static_cast<DWORD>(data.size()), &size, nullptr)) {
+        if (!systemCalls().deviceIoControl(link.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0,
+                                           data.data(), static_cast<DWORD>(data.size()), &size,
+                                           nullptr)) {
             return win32Error(code);
         }
         next = symbolicLinkTarget(data.data(), size, next);

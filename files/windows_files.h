@@ -43,13 +43,15 @@ namespace vellicor::windows {
 
 #ifdef _WIN32
 
-// The Win32 calls that open, read and write the files the layer works on. Tests put
-// their own in place to see the exact path handed over, or to give errors Wine never
-// gives (a range another program has locked); otherwise they are the system's.
+// The Win32 calls that open, read and write the files the layer works on, and read a
+// link's reparse data. Tests put their own in place to see the exact path handed
+// over, or to give what Wine never gives (a range another program has locked, a
+// Windows symbolic link); otherwise they are the system's.
 struct SystemCalls {
     decltype(&::CreateFileW) createFile = &::CreateFileW;
     decltype(&::ReadFile) readFile = &::ReadFile;
     decltype(&::WriteFile) writeFile = &::WriteFile;
+    decltype(&::DeviceIoControl) deviceIoControl = &::DeviceIoControl;
 };
 [[nodiscard]] SystemCalls& systemCalls();
 

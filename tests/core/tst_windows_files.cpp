@@ -7,6 +7,7 @@
 #include "files/native_search_files.h"
 #include "files/windows_files.h"
 #include "files/working_directory.h"
+#include "reparse_data.h"
 #include "scratch_directory.h"
 #include "search/search_command.h"
 #include "support/fixture_files.h"
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 #include <windows.h>
+#include <winioctl.h>
 
 using vellicor::NativeSearchFiles;
 using vellicor::SearchCommand;
@@ -31,6 +33,7 @@ using vellicor::test::readFile;
 using vellicor::test::RowName;
 using vellicor::test::ScratchDirectory;
 using vellicor::test::ScriptedSearchHost;
+using vellicor::test::symbolicLinkData;
 using vellicor::test::writeFile;
 using vellicor::windows::SystemCalls;
 using vellicor::windows::systemCalls;
@@ -713,6 +716,75 @@ TEST(WindowsFiles, shareIsOpenedInTheLongFormForShares) {
     EXPECT_EQ(utf8(openedPaths.front()), "\\\\?\\UNC\\server\\share\\panels\\panel.cfg");
     EXPECT_EQ(fixture.host.events.end()[-2], unreadable("No such file or directory"));
 }
+
+// A Windows symbolic link whose target is missing, which Wine cannot make: gauges.txt
+// is a plain file, the stand-ins say it is such a link, and the file it names is to
+// be created in its own directory, gauges.txt left as it is.
+std::vector<unsigned char> danglingLinkData;
+
+HANDLE WINAPI danglingLinkCreateFile(LPCWSTR path, DWORD access, DWORD sharing,
+                                     LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                     HANDLE model) {
+    // Followed, the link leads nowhere; not followed, it is the link itself.
+    if (std::wstring_view(path).ends_with(L"\\gauges.txt") &&
+        (flags & FILE_FLAG_OPEN_REPARSE_POINT) == 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(path, access, sharing, security, disposition, flags, model);
+}
+
+BOOL WINAPI danglingLinkDeviceIoControl(HANDLE, DWORD code, LPVOID, DWORD, LPVOID out,
+                                        DWORD outSize, LPDWORD returned, LPOVERLAPPED) {
+    if (code != FSCTL_GET_REPARSE_POINT || outSize < danglingLinkData.size()) {
+        SetLastError(ERROR_NOT_A_REPARSE_POINT);
+        return FALSE;
+    }
+    std::copy(danglingLinkData.begin(), danglingLinkData.end(), static_cast<unsigned char*>(out));
+    *returned = static_cast<DWORD>(danglingLinkData.size());
+    return TRUE;
+}
+
+struct DanglingRow {
+    const char* name;
+    bool isRelative;
+};
+void PrintTo(const DanglingRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class DanglingLinks : public testing::TestWithParam<DanglingRow> {};
+
+TEST_P(DanglingLinks, getTheFileTheyNameCreated) {
+    Fixture fixture;
+    ScratchDirectory elsewhere;
+    const std::wstring absolute =
+        L"\\??\\" + (elsewhere / "results.txt").lexically_normal().make_preferred().native();
+    const std::wstring relative = L"..\\" + elsewhere.path().filename().native() + L"\\results.txt";
+    danglingLinkData = GetParam().isRelative
+                           ? symbolicLinkData(vellicor::test::symbolicLinkTag, relative,
+                                              vellicor::test::relativeLink)
+                           : symbolicLinkData(vellicor::test::symbolicLinkTag, absolute, 0);
+    SystemCalls calls;
+    calls.createFile = danglingLinkCreateFile;
+    calls.deviceIoControl = danglingLinkDeviceIoControl;
+    {
+        const ReplacedCalls replaced(calls);
+        fixture.run();
+    }
+
+    ASSERT_GE(fixture.host.events.size(), 5U);
+    EXPECT_EQ(fixture.host.events[4], "status: Finished searching procedure!");
+    EXPECT_EQ(readFile(elsewhere / "results.txt"), recordOf(" new,"));
+    EXPECT_EQ(readFile(fixture.gaugesPath()), oldRecord);
+    EXPECT_EQ(entries(fixture.working.path()), Names{"gauges.txt"});
+    EXPECT_EQ(entries(elsewhere.path()), Names{"results.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsFiles, DanglingLinks,
+                         testing::Values(DanglingRow{"absolute link", false},
+                                         DanglingRow{"relative link", true}),
+                         RowName());
 
 // Errors Wine never gives, put in the system's place: what the box then says.
 struct FailureRow {

@@ -1,6 +1,7 @@
 // The long form of Windows paths and the reading of a symbolic link's reparse data:
 // plain rules, so they run on every system.
 #include "files/windows_files.h"
+#include "reparse_data.h"
 #include "table.h"
 
 #include <array>
@@ -62,37 +63,10 @@ TEST_P(LongForm, takesEachNameLiterally) {
 
 INSTANTIATE_TEST_SUITE_P(WindowsPaths, LongForm, testing::ValuesIn(formRows), RowName());
 
-// Reparse data as the file system gives it for a symbolic link: the tag, the data's
-// length, then the substitute name's offset and length, the print name's, the flags
-// and the names.
-std::vector<unsigned char> linkData(std::uint32_t tag, std::wstring_view substitute,
-                                    std::uint32_t flags) {
-    std::vector<unsigned char> data;
-    const auto put = [&data](std::uint32_t value, int bytes) {
-        for (int index = 0; index < bytes; ++index) {
-            data.push_back(static_cast<unsigned char>(value >> (8 * index)));
-        }
-    };
-    const auto length = static_cast<std::uint32_t>(2 * substitute.size());
-    put(tag, 4);
-    put(12 + 2 * length, 2);
-    put(0, 2);
-    put(0, 2);      // substitute name's offset
-    put(length, 2); // and length
-    put(length, 2); // print name's offset: the same text again
-    put(length, 2);
-    put(flags, 4);
-    for (int copy = 0; copy < 2; ++copy) {
-        for (const wchar_t c : substitute) {
-            put(static_cast<std::uint32_t>(c), 2);
-        }
-    }
-    return data;
-}
-
-constexpr std::uint32_t symbolicLink = 0xA000000CU;
-constexpr std::uint32_t mountPoint = 0xA0000003U;
-constexpr std::uint32_t relative = 1;
+using vellicor::test::symbolicLinkData;
+constexpr std::uint32_t symbolicLink = vellicor::test::symbolicLinkTag;
+constexpr std::uint32_t mountPoint = vellicor::test::mountPointTag;
+constexpr std::uint32_t relative = vellicor::test::relativeLink;
 constexpr std::wstring_view link = L"\\\\?\\C:\\work\\gauges.txt";
 
 struct LinkRow {
@@ -126,7 +100,7 @@ class SymbolicLinkData : public testing::TestWithParam<LinkRow> {};
 
 TEST_P(SymbolicLinkData, namesTheFileTheLinkLeadsTo) {
     const LinkRow& row = GetParam();
-    const std::vector<unsigned char> data = linkData(row.tag, row.substitute, row.flags);
+    const std::vector<unsigned char> data = symbolicLinkData(row.tag, row.substitute, row.flags);
     EXPECT_EQ(narrow(symbolicLinkTarget(data.data(), data.size(), link)), narrow(row.target));
 }
 
@@ -134,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(WindowsPaths, SymbolicLinkData, testing::ValuesIn(linkR
 
 TEST(WindowsPaths, cutReparseDataIsNotFollowed) {
     constexpr std::wstring_view name = L"\\??\\D:\\x.txt";
-    const std::vector<unsigned char> data = linkData(symbolicLink, name, 0);
+    const std::vector<unsigned char> data = symbolicLinkData(symbolicLink, name, 0);
     // The header, then the substitute name: anything shorter is cut.
     for (std::size_t size = 0; size < 20 + 2 * name.size(); ++size) {
         EXPECT_EQ(symbolicLinkTarget(data.data(), size, link), L"") << size;
