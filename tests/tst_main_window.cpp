@@ -679,6 +679,9 @@ void TestMainWindow::openVanishedDirectory() {
     QCOMPARE(window_->form().fileListDirectory(), working_);
     QCOMPARE(entries(*child<FileList>("File")), filesBefore);
     QCOMPARE(child<QLineEdit>("txtDirName")->text(), vellicor::toDisplayString(working_));
+    // The list shows the directory it stayed on, not the one that vanished.
+    QCOMPARE(DirectoryList::entryPath(directory->currentIndex()), working_);
+    QVERIFY(directory->selectionModel()->isSelected(directory->currentIndex()));
 }
 
 void TestMainWindow::failingDrive_data() {

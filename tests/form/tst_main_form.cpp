@@ -107,11 +107,11 @@ struct Row {
     std::vector<Answer> answers = {};
     // The log from the start when startLog is set, else from after it.
     Log expected = {};
-    bool startLog = false;
     // Where the form starts, relative to drive A; empty: the working directory.
     const char* startIn = "";
     // Where the lists stand at the end, relative to the fixture's base.
     const char* endsIn = "a/work";
+    bool startLog = false;
     // Only where the file system takes names that differ by case alone, FIFOs, links.
     bool needsPosix = false;
 };
@@ -132,6 +132,17 @@ const std::string configurationFiles = "files: aircraft.cfg Effects.CFG Panel.cf
 const std::string allFiles = "files: aircraft.cfg Effects.CFG notes.txt Panel.cfg "
                              "panel.cfg.bak README";
 const std::string driveError = "box [exclamation] Error: Drive error!";
+const std::string notPanelQuestion =
+    "box [exclamation] Warning: This is not a panel.cfg file.If you try to search it for gauges "
+    "the program may stop responding.Proceed anyway? (Yes*/No)";
+const std::string panelUnreadable = "box [critical] Error: The file \u2068Panel.cfg\u2069 could "
+                                    "not be read: No such file or directory";
+const std::string gooseResults =
+    "results: [ NavSystems/GPS/AS530/AS530.html, "
+    "NavSystems/JD_GTN750_GNS530/JD_GTN750_GNS530.html?index=1, "
+    "Generic/Transponders/AS330/AS330.html, Generic/Autopilots/KAP140/KAP140.html,]";
+const std::string workingDirectoryGone =
+    "status: The working directory could not be opened: No such file or directory";
 const std::string exitQuestion =
     "box [question] Exit warning: Are you sure you want to exit from quillfen? (Yes*/No)";
 
@@ -139,7 +150,7 @@ void openRow(Fixture& f, MainForm& form, const fs::path& path) {
     form.Directory_DblClick(f.rowOf(path));
 }
 
-const Row rows[] = {
+const std::vector<Row> rows = {
     {.name = "start on the working directory, panel files only",
      .expected = Log{"drives: A B C", ready} + startOnWork +
                  Log{filterList, "filter: 0", panelFiles, "path: BASE/a/work"},
@@ -277,9 +288,7 @@ const Row rows[] = {
      .expected = {"files: aircraft.cfg caf\xe9.cfg Effects.CFG Panel.cfg",
                   "status: Checking if a file was selected...", "status: Checking file type...",
                   "status: File isn't a panel configuration file (panel.cfg)!",
-                  "box [exclamation] Warning: This is not a panel.cfg file.If you try to search "
-                  "it for gauges the program may stop responding.Proceed anyway? (Yes*/No) -> Yes",
-                  "status: Searching file...", "results: []",
+                  notPanelQuestion + " -> Yes", "status: Searching file...", "results: []",
                   "status: Finished searching procedure!", "results: [ Cessna!Altimeter,]",
                   "open results"},
      .needsPosix = true},
@@ -292,10 +301,7 @@ const Row rows[] = {
              EXPECT_FALSE(fs::exists(f.working / "gauges.txt"));
          },
      .expected = {"status: Checking if a file was selected...", "status: Checking file type...",
-                  "status: Searching file...", "results: []",
-                  "box [critical] Error: The file \u2068Panel.cfg\u2069 could not be read: No "
-                  "such file or directory",
-                  ready}},
+                  "status: Searching file...", "results: []", panelUnreadable, ready}},
     {.name = "Exit button, Yes",
      .act = [](Fixture&, MainForm& form) { form.cmdExit_Click(); },
      .answers = {Answer::Yes},
@@ -336,11 +342,8 @@ const Row rows[] = {
          },
      .expected = {"status: Checking if a file was selected...", "status: Checking file type...",
                   "status: Searching file...", "results: []",
-                  "status: Finished searching procedure!",
-                  "results: [ NavSystems/GPS/AS530/AS530.html, "
-                  "NavSystems/JD_GTN750_GNS530/JD_GTN750_GNS530.html?index=1, "
-                  "Generic/Transponders/AS330/AS330.html, Generic/Autopilots/KAP140/KAP140.html,]",
-                  "open results", "close results", ready}},
+                  "status: Finished searching procedure!", gooseResults, "open results",
+                  "close results", ready}},
     {.name = "search of another file, No",
      .act =
          [](Fixture& f, MainForm& form) {
@@ -352,9 +355,7 @@ const Row rows[] = {
      .expected = {configurationFiles, "status: Checking if a file was selected...",
                   "status: Checking file type...",
                   "status: File isn't a panel configuration file (panel.cfg)!",
-                  "box [exclamation] Warning: This is not a panel.cfg file.If you try to search "
-                  "it for gauges the program may stop responding.Proceed anyway? (Yes*/No) -> No",
-                  ready}},
+                  notPanelQuestion + " -> No", ready}},
     {.name = "help and about open over the main window, twice",
      .act =
          [](Fixture&, MainForm& form) {
@@ -368,19 +369,17 @@ const Row rows[] = {
      .expected = {"help text", "open help", "close help", "open about", "close about", "help text",
                   "open help", "close help", "open about", "close about"}},
     {.name = "start in a removed working directory",
-     .expected = Log{"drives: A B C", ready} + startOnWork +
-                 Log{"status: The working directory could not be opened: No such file or "
-                     "directory",
-                     filterList, "filter: 0", panelFiles, "path: BASE/a/work"},
-     .startLog = true,
-     .startIn = "work/gone"},
+     .expected =
+         Log{"drives: A B C", ready} + startOnWork +
+         Log{workingDirectoryGone, filterList, "filter: 0", panelFiles, "path: BASE/a/work"},
+     .startIn = "work/gone",
+     .startLog = true},
     {.name = "start below a removed working directory",
-     .expected = Log{"drives: A B C", ready} + startOnWork +
-                 Log{"status: The working directory could not be opened: No such file or "
-                     "directory",
-                     filterList, "filter: 0", panelFiles, "path: BASE/a/work"},
-     .startLog = true,
-     .startIn = "work/gone/deeper"},
+     .expected =
+         Log{"drives: A B C", ready} + startOnWork +
+         Log{workingDirectoryGone, filterList, "filter: 0", panelFiles, "path: BASE/a/work"},
+     .startIn = "work/gone/deeper",
+     .startLog = true},
 };
 
 class MainFormTest : public testing::TestWithParam<Row> {};
