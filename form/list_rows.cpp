@@ -60,7 +60,13 @@ bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& direct
     const bool gaveBackPaths = fitTo(shown.paths, shown.rows.size());
     for (std::size_t at = 0; at < depth; ++at) {
         shown.rows[at] = {withVisibleControls(rules.decodedPath(parts[at])), at, true};
-        shown.paths[at] = std::move(ancestors[at]);
+        shown.paths[at] = ancestors[at].native();
+    }
+    // What directory / name gives, for the absolute directory: one separator between,
+    // none added after a root that ends in one.
+    std::filesystem::path::string_type prefix = directory.native();
+    if (prefix.empty() || prefix.back() != std::filesystem::path::preferred_separator) {
+        prefix += std::filesystem::path::preferred_separator;
     }
     shown.currentRow = depth - 1;
     for (std::size_t at = 0; at < order.size(); ++at) {
@@ -69,7 +75,9 @@ bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& direct
         setRowText(row.text, name, rules);
         row.depth = depth;
         row.isOpen = false;
-        shown.paths[depth + at] = directory / std::filesystem::path(name);
+        std::filesystem::path::string_type& path = shown.paths[depth + at];
+        path.assign(prefix);
+        path.append(name);
     }
     return gaveBackRows || gaveBackPaths;
 }

@@ -18,7 +18,9 @@ namespace vellicor {
 //   directoryRows("/home/ann", {"b", "A"}): "/" 0, "home" 1, "ann" 2 open; "A", "b" 3
 struct DirectoryRows {
     std::vector<DirectoryRow> rows;
-    std::vector<std::filesystem::path> paths;
+    // As the system's own strings: a std::filesystem::path splits itself into its
+    // parts when made, which for many rows costs far more than the listing.
+    std::vector<std::filesystem::path::string_type> paths;
     std::size_t currentRow = 0;
 };
 [[nodiscard]] DirectoryRows directoryRows(const std::filesystem::path& directory,

@@ -68,7 +68,7 @@ public:
     [[nodiscard]] const std::filesystem::path& directoryPath() const { return path_; }
     [[nodiscard]] const std::vector<DirectoryRow>& directoryRows() const { return rows_; }
     // The directory each row of the directory list stands for, by row.
-    [[nodiscard]] const std::vector<std::filesystem::path>& directoryRowPaths() const {
+    [[nodiscard]] const std::vector<std::filesystem::path::string_type>& directoryRowPaths() const {
         return rowPaths_;
     }
     [[nodiscard]] const std::vector<std::string>& fileRows() const { return fileRows_; }
@@ -121,7 +121,7 @@ private:
     std::filesystem::path path_;
     std::vector<DirectoryRow> rows_;
     // The directory rows' paths, by row.
-    std::vector<std::filesystem::path> rowPaths_;
+    std::vector<std::filesystem::path::string_type> rowPaths_;
     std::size_t currentRow_ = 0;
     // The files of the last listing, and those the file list shows, by row.
     NameList files_;

@@ -42,7 +42,7 @@ DirectoryList::DirectoryList(QWidget* parent)
 }
 
 void DirectoryList::showRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
-                             const std::vector<std::filesystem::path>& paths) {
+                             const std::vector<std::filesystem::path::string_type>& paths) {
     model_->show(rows, currentRow, paths);
     showShown();
 }

@@ -28,7 +28,7 @@ public:
 
     // Shows the form's rows, the row of currentRow highlighted; paths by row.
     void showRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
-                  const std::vector<std::filesystem::path>& paths);
+                  const std::vector<std::filesystem::path::string_type>& paths);
 
     // The directory an entry stands for.
     [[nodiscard]] static std::filesystem::path entryPath(const QModelIndex& entry);

@@ -27,13 +27,14 @@ void DirectoryModel::setIcons(QVariant open, QVariant closed) {
 }
 
 void DirectoryModel::show(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
-                          const std::vector<std::filesystem::path>& paths) {
+                          const std::vector<std::filesystem::path::string_type>& paths) {
     // The few ancestors are copied; the subdirectories, up to many thousands, stay the
     // form's, and only the rows the view asks for are converted.
     std::vector<Entry> ancestors;
     for (std::size_t row = 0; row < rows.size() && row <= currentRow; ++row) {
-        ancestors.push_back({QString::fromStdString(rows[row].text),
-                             row < paths.size() ? paths[row] : std::filesystem::path()});
+        ancestors.push_back(
+            {QString::fromStdString(rows[row].text),
+             row < paths.size() ? std::filesystem::path(paths[row]) : std::filesystem::path()});
     }
     beginResetModel();
     ancestors_ = std::move(ancestors);
@@ -122,7 +123,8 @@ QVariant DirectoryModel::data(const QModelIndex& index, int role) const {
         case Qt::DecorationRole:
             return closedIcon_;
         case pathRole:
-            return id < formPaths_->size() ? toNativeBytes((*formPaths_)[id]) : QByteArray();
+            return id < formPaths_->size() ? toNativeBytes(std::filesystem::path((*formPaths_)[id]))
+                                           : QByteArray();
         default:
             return {};
         }

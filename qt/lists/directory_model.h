@@ -36,7 +36,7 @@ public:
     // the shown directory, then its subdirectories; paths by row. Both stay the
     // caller's and must not change until the next show.
     void show(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
-              const std::vector<std::filesystem::path>& paths);
+              const std::vector<std::filesystem::path::string_type>& paths);
 
     // The entry of the shown directory, the last of its ancestors.
     [[nodiscard]] QModelIndex shownIndex() const;
@@ -70,7 +70,7 @@ private:
     // The form's rows and their paths, which it keeps unchanged until it shows others:
     // the subdirectories are shown from there.
     const std::vector<DirectoryRow>* formRows_ = nullptr;
-    const std::vector<std::filesystem::path>* formPaths_ = nullptr;
+    const std::vector<std::filesystem::path::string_type>* formPaths_ = nullptr;
     QVariant openIcon_;
     QVariant closedIcon_;
 };
