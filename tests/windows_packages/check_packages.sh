@@ -115,11 +115,16 @@ portable=$work/portable
 elsewhere=$work/elsewhere
 mkdir -p "$portable" "$elsewhere"
 unzip -q "$zip" -d "$portable"
-timeout 60 "$wine" "$driver" help "$(windows_path "$portable/vellicor.exe")" \
-    "$(windows_path "$elsewhere")" </dev/null >"$work/portable-help.txt"
+# drive ACTION PROGRAM WORKING_DIRECTORY OUTPUT: what the program shows, or why not.
+drive() {
+    timeout 60 "$wine" "$driver" "$1" "$2" "$3" </dev/null >"$4" 2>"$4.log"
+    grep -h '^drive_program:' "$4.log"
+}
+why=$(drive help "$(windows_path "$portable/vellicor.exe")" "$(windows_path "$elsewhere")" \
+    "$work/portable-help.txt")
 cmp -s "$work/portable-help.txt" "$expected_help" \
     && pass "the unpacked program, started in a folder without Help.ned, shows the shipped help" \
-    || fail "the unpacked program showed another help text: $(head -c 200 "$work/portable-help.txt")"
+    || fail "the unpacked program showed another help text: $why$(head -c 200 "$work/portable-help.txt")"
 timeout 60 "$wineserver" -w
 
 # --- Install an older version, then this one over it -------------------------------
@@ -178,17 +183,17 @@ check "no entry for all users" \
     "$(timeout 60 "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | grep -c Vellicor)" "0"
 
 # --- The installed program, started as the shortcut starts it -----------------------
-timeout 60 "$wine" "$driver" help "$link_target" "$link_directory" </dev/null >"$work/installed-help.txt"
+why=$(drive help "$link_target" "$link_directory" "$work/installed-help.txt")
 cmp -s "$work/installed-help.txt" "$expected_help" \
     && pass "the installed program, started by the shortcut's command line, shows the shipped help" \
-    || fail "the installed program showed another help text: $(head -c 200 "$work/installed-help.txt")"
+    || fail "the installed program showed another help text: $why$(head -c 200 "$work/installed-help.txt")"
 timeout 60 "$wineserver" -w
 
 # One search of a panel.cfg the user put in that folder.
 user_dir=$(unix_path "$working_dir")
 printf 'gauge00=Cessna!Altimeter, 10, 20\r\ngauge01=Cessna!Clock,1,1\r\n' >"$user_dir/panel.cfg"
-timeout 60 "$wine" "$driver" search "$link_target" "$link_directory" </dev/null >"$work/results.txt"
-check "the installed program's Search Results" "$(cat "$work/results.txt")" " Cessna!Altimeter, Cessna!Clock,"
+why=$(drive search "$link_target" "$link_directory" "$work/results.txt")
+check "the installed program's Search Results" "$why$(cat "$work/results.txt")" " Cessna!Altimeter, Cessna!Clock,"
 record=$(od -An -tx1 "$user_dir/gauges.txt" | tr -s ' \n' ' ')
 check "gauges.txt in the shortcut's working directory" "$record" \
     " 08 00 20 00$(printf ' Cessna!Altimeter, Cessna!Clock,' | od -An -tx1 | tr -s ' \n' ' ')"

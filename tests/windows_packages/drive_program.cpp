@@ -45,6 +45,23 @@ HWND waitForTopLevel(DWORD processId, HWND owner) {
     return nullptr;
 }
 
+// Keys go to the foreground window's thread and there to its focus: typing before the
+// program has been made active and has put the focus on a control would lose them.
+bool waitForFocus(HWND main) {
+    const DWORD thread = GetWindowThreadProcessId(main, nullptr);
+    for (DWORD waited = 0; waited < waitMilliseconds; waited += pollMilliseconds) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (GetForegroundWindow() == main && GetGUIThreadInfo(thread, &info) != FALSE &&
+            info.hwndActive == main && info.hwndFocus != nullptr &&
+            IsChild(main, info.hwndFocus) != FALSE) {
+            return true;
+        }
+        Sleep(pollMilliseconds);
+    }
+    return false;
+}
+
 // WM_GETTEXT is one of the messages Windows copies between processes.
 std::wstring windowText(HWND window) {
     DWORD_PTR length = 0;
@@ -102,6 +119,9 @@ int drive(std::wstring_view action, const PROCESS_INFORMATION& process) {
         return fail(L"the main window did not show");
     }
     WaitForInputIdle(process.hProcess, waitMilliseconds);
+    if (!waitForFocus(main)) {
+        return fail(L"the main window did not become active with a control in focus");
+    }
     if (action == L"help") {
         type(VK_MENU, 'H');
         type(0, 'H');
