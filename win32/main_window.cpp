@@ -509,7 +509,15 @@ Answer MainWindow::showMessageBox(const BoxRequest& box) {
     } else {
         style |= MB_OK;
     }
+    // The box disables this window, which takes the focus away before any message
+    // says so: it goes back to where it was when the box closes.
+    if (HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus) != FALSE) {
+        focus_ = focus;
+    }
     const int chosen = messageBoxes_.show(window_, widen(box.text), widen(box.title), style);
+    if (IsWindowEnabled(window_) != FALSE && focus_ != nullptr && IsWindow(focus_) != FALSE) {
+        SetFocus(focus_);
+    }
     return chosen == IDNO ? Answer::No : Answer::Yes;
 }
 
@@ -533,6 +541,7 @@ void MainWindow::showDirectoryRows(const std::vector<DirectoryRow>& rows, std::s
                               LVIS_SELECTED | LVIS_FOCUSED);
         ListView_EnsureVisible(list, row, FALSE);
     }
+    fitColumn(list);
 }
 
 void MainWindow::showFileRows(const std::vector<std::string>& rows) {
@@ -547,6 +556,7 @@ void MainWindow::showFileRows(const std::vector<std::string>& rows) {
     if (!rows.empty()) {
         ListView_EnsureVisible(list, 0, FALSE);
     }
+    fitColumn(list);
 }
 
 int MainWindow::selectedFileRow() const {

@@ -13,8 +13,9 @@ namespace vellicor::win32 {
 namespace {
 
 // A fixed dialog frame with a title bar only: no WS_SYSMENU, so no system menu and no
-// close box, and no minimize or maximize box.
-constexpr DWORD windowStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
+// close box, and no minimize or maximize box. Not WS_CLIPCHILDREN: the window paints
+// the inside of a frame, which a frame does not.
+constexpr DWORD windowStyle = WS_POPUP | WS_CAPTION;
 constexpr DWORD windowExtendedStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 void registerClass(const wchar_t* name, WNDPROC procedure) {
@@ -101,6 +102,13 @@ void SecondaryWindowBase::createControls() {
             addAreaToolTip(toolTips_, controls_[row], widen(entry.toolTip));
         } else {
             addToolTip(toolTips_, controls_[row], widen(entry.toolTip));
+        }
+    }
+    // A frame lies behind what it holds: above it, it would clip them unpainted.
+    for (std::size_t row = 0; row < table_.size(); ++row) {
+        if (table_[row].kind == controls::Kind::frame) {
+            SetWindowPos(controls_[row], HWND_BOTTOM, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
     if (HWND close = control("cmdClose")) {
@@ -272,7 +280,14 @@ HWND AboutWindow::createOne(const controls::Control& control, int id) {
 }
 
 void AboutWindow::controlsCreated() {
-    setBoxText(control("txtAbout"), aboutNotice(VELLICOR_VERSION));
+    // The picture lies on the notice box: above it in the z-order, the box and its
+    // label moved below the picture.
+    HWND notice = control("txtAbout");
+    HWND noticeLabel = GetWindow(notice, GW_HWNDPREV);
+    SetWindowPos(noticeLabel, control("picLogo"), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(notice, noticeLabel, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    setBoxText(notice, aboutNotice(VELLICOR_VERSION));
 }
 
 void AboutWindow::layOut() {

@@ -46,7 +46,8 @@ ControlClass controlClass(Kind kind) {
     case Kind::textBox:
         return {WC_EDITW, textBox, WS_EX_CLIENTEDGE};
     case Kind::picture:
-        return {WC_STATICW, SS_ICON | SS_CENTERIMAGE | SS_REALSIZECONTROL, 0};
+        // The icon at its own size, in the middle.
+        return {WC_STATICW, SS_ICON | SS_CENTERIMAGE, 0};
     }
     return {WC_STATICW, 0, 0};
 }
@@ -116,10 +117,13 @@ void placeControl(HWND window, std::span<const controls::Control> table,
     SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     if (control.kind == Kind::directoryList || control.kind == Kind::fileList) {
-        RECT client{};
-        GetClientRect(window, &client);
-        ListView_SetColumnWidth(window, 0, client.right - client.left);
+        fitColumn(window);
     }
+}
+
+void fitColumn(HWND list) {
+    // The one column fills the list beside its scroll bar, so no sideways bar shows.
+    ListView_SetColumnWidth(list, 0, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 SIZE windowSize(const controls::Size& client, const Twips& twips, DWORD style, DWORD extendedStyle,

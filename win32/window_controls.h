@@ -41,6 +41,10 @@ void createHiddenLabel(HWND parent, std::span<const controls::AccessibleName> na
 void placeControl(HWND window, std::span<const controls::Control> table,
                   const controls::Control& control, const Twips& twips, HFONT font);
 
+// A list view's one column as wide as the list, its vertical scroll bar aside; again
+// after its rows change, since the bar comes and goes with them.
+void fitColumn(HWND list);
+
 // A window's client area for a size in twips, and the window's size around it.
 [[nodiscard]] SIZE windowSize(const controls::Size& client, const Twips& twips, DWORD style,
                               DWORD extendedStyle, bool hasMenu);

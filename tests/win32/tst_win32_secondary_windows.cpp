@@ -50,6 +50,7 @@ struct Secondary {
     const wchar_t* className;
     const wchar_t* title;
     std::span<const controls::Control> table;
+    std::span<const controls::AccessibleName> names;
     controls::Size size;
     std::function<void(MainWindowFixture&)> open;
 };
@@ -63,14 +64,15 @@ void searchPanel(MainWindowFixture& fixture) {
 
 const std::vector<Secondary> secondaries = {
     {"results", SecondaryForm::results, L"frmResults", L"Search Results",
-     controls::resultsWindowControls, controls::resultsWindowSize, searchPanel},
+     controls::resultsWindowControls, controls::resultsWindowNames, controls::resultsWindowSize,
+     searchPanel},
     {"help", SecondaryForm::help, L"frmHelp", L"Help", controls::helpWindowControls,
-     controls::helpWindowSize,
+     controls::helpWindowNames, controls::helpWindowSize,
      [](MainWindowFixture& f) {
          chooseMenu(f.window(), "mnuHelp");
      }},
     {"about", SecondaryForm::about, L"frmAbout", L"Quillfen", controls::aboutWindowControls,
-     controls::aboutWindowSize,
+     controls::aboutWindowNames, controls::aboutWindowSize,
      [](MainWindowFixture& f) {
          chooseMenu(f.window(), "mnuAbout");
      }},
@@ -134,6 +136,12 @@ TEST_P(Win32SecondaryWindow, IsOwnedByTheMainWindowWithATitleBarAndNothingInIt) 
         EXPECT_EQ(win32::toolTipText(shown().toolTips(), control), widen(row.toolTip));
         const auto controlStyle = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
         EXPECT_EQ((controlStyle & WS_TABSTOP) != 0, row.tabOrder >= 0);
+        // Named for screen readers by a label just before it.
+        for (const controls::AccessibleName& named : GetParam().names) {
+            if (named.control == row.name) {
+                EXPECT_EQ(textOf(GetWindow(control, GW_HWNDPREV)), widen(named.name));
+            }
+        }
         if (row.kind == controls::Kind::textBox) {
             EXPECT_NE(controlStyle & ES_READONLY, 0U);
             EXPECT_NE(controlStyle & ES_MULTILINE, 0U);
@@ -334,6 +342,15 @@ TEST(Win32AboutWindow, ShowsTheNoticeAndTheTorchInTheCentreOfTheScreen) {
     EXPECT_EQ(colour.bmWidth, win32::Twips::forDpi(GetDpiForWindow(about.handle())).toPixels(480));
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
+
+    // The frame behind the notice and the picture, the picture on the notice.
+    EXPECT_EQ(GetWindow(about.control("Frame1"), GW_HWNDNEXT), nullptr);
+    bool isNoticeBelow = false;
+    for (HWND below = GetWindow(about.control("picLogo"), GW_HWNDNEXT); below != nullptr;
+         below = GetWindow(below, GW_HWNDNEXT)) {
+        isNoticeBelow = isNoticeBelow || below == notice;
+    }
+    EXPECT_TRUE(isNoticeBelow);
 
     LOGFONTW frameFont{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(about.control("Frame1"), WM_GETFONT, 0, 0)),
