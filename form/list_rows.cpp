@@ -2,6 +2,8 @@
 
 #include "search/shown_name.h"
 
+#include <algorithm>
+
 namespace vellicor {
 
 namespace {
@@ -9,12 +11,8 @@ namespace {
 // Printable ASCII reads the same in every system's file-name encoding and holds
 // nothing that is shown by its number: such a name is its own row text.
 bool isPlainAscii(NameList::View name) {
-    for (const auto unit : name) {
-        if (unit < 0x20 || unit > 0x7E) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(name.begin(), name.end(),
+                       [](const auto unit) { return unit >= 0x20 && unit <= 0x7E; });
 }
 
 // The name as its row shows it, written over row's storage.

@@ -43,7 +43,8 @@ public:
         // At most three bytes a unit; the padding lets a key's last words be read whole.
         // Not zero-filled: only the pages the keys take are touched.
         const std::size_t capacity = units * 3 + 2 * sizeof(std::uint64_t);
-        bytes_ = std::make_unique_for_overwrite<char[]>(capacity);
+        bytes_ =
+            std::make_unique_for_overwrite<char[]>(capacity); // NOLINT(modernize-avoid-c-arrays)
         keys_.reserve(names.size());
         char* out = bytes_.get();
         for (std::size_t index = 0; index < names.size(); ++index) {
@@ -153,7 +154,8 @@ private:
         return word;
     }
 
-    std::unique_ptr<char[]> bytes_;
+    // An array, not a vector: a vector would zero-fill it first.
+    std::unique_ptr<char[]> bytes_; // NOLINT(modernize-avoid-c-arrays)
     std::vector<Key> keys_;
 };
 
