@@ -18,35 +18,52 @@ std::error_code lastError() {
     return {errno, std::generic_category()};
 }
 
-std::error_code writeAll(int handle, std::string_view bytes) {
-    while (!bytes.empty()) {
+// Writes all of bytes; written counts what reached the file, also on failure.
+std::error_code writeAll(int handle, std::string_view bytes, std::size_t& written) {
+    written = 0;
+    while (written < bytes.size()) {
         std::error_code error;
-        const long long count = windows::writeSome(handle, bytes.data(), bytes.size(), error);
+        const long long count =
+            windows::writeSome(handle, bytes.data() + written, bytes.size() - written, error);
         if (count < 0) {
             return error;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
+        written += static_cast<std::size_t>(count);
     }
     return {};
 }
 
-std::error_code writeInPlace(const std::filesystem::path& target, std::string_view bytes) {
+std::error_code writeAll(int handle, std::string_view bytes) {
+    std::size_t written = 0;
+    return writeAll(handle, bytes, written);
+}
+
+// Once the first byte is over the old record, a failure may leave part of each: the
+// box must then say so, never that nothing was written.
+ReplaceError writeInPlace(const std::filesystem::path& target, std::string_view bytes) {
     std::error_code error;
     const int handle = windows::openForWriting(target, error);
     if (handle < 0) {
         return error;
     }
-    error = writeAll(handle, bytes);
+    std::size_t written = 0;
+    error = writeAll(handle, bytes, written);
+    bool mayBeDamaged = error && written > 0;
     if (!error && ::_chsize_s(handle, static_cast<long long>(bytes.size())) != 0) {
         error = lastError();
+        mayBeDamaged = true;
     }
     if (!error && ::_commit(handle) != 0) {
         error = lastError();
+        mayBeDamaged = true;
     }
     if (::_close(handle) != 0 && !error) {
         error = lastError();
+        mayBeDamaged = true;
     }
-    return error;
+    ReplaceError result(error);
+    result.mayBeDamaged = mayBeDamaged && error;
+    return result;
 }
 
 } // namespace

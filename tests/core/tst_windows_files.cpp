@@ -847,6 +847,37 @@ TEST_P(InjectedFailures, sayWhatWindowsSaid) {
 
 INSTANTIATE_TEST_SUITE_P(WindowsFiles, InjectedFailures, testing::ValuesIn(failureRows), RowName());
 
+// Writes the first bytes it is given, then fails as a full disk does.
+int partialWrites = 0;
+BOOL WINAPI partlyWritingWriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written,
+                                   LPOVERLAPPED overlapped) {
+    if (partialWrites++ > 0) {
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+    return WriteFile(file, buffer, std::min<DWORD>(size, 3), written, overlapped);
+}
+
+TEST(WindowsFiles, writeStoppedPartWayInPlaceSaysTheFileMayBeDamaged) {
+    Fixture fixture;
+    const std::filesystem::path second = fixture.working / "kept.txt";
+    ASSERT_TRUE(CreateHardLinkW(second.c_str(), fixture.gaugesPath().c_str(), nullptr));
+    partialWrites = 0;
+    SystemCalls calls;
+    calls.writeFile = partlyWritingWriteFile;
+    {
+        const ReplacedCalls replaced(calls);
+        fixture.run();
+    }
+
+    EXPECT_EQ(
+        fixture.host.events,
+        failedWith("The results file gauges.txt in \u2068" + utf8(fixture.working.path()) +
+                   "\u2069 may be damaged: writing it stopped part way: " +
+                   vellicor::errorReason(std::make_error_code(std::errc::no_space_on_device))));
+    EXPECT_EQ(readFile(fixture.gaugesPath()), readFile(second));
+}
+
 // The errors Windows' codes stand for: the generic ones, whose reasons read as on
 // other systems, where there is one.
 struct ReasonRow {
