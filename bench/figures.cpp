@@ -198,8 +198,13 @@ int printFigures(const Measurements& measurements, std::ostream& out) {
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Figure& a, const Figure& b) { return a.order < b.order; });
     int missed = 0;
+    // Every title in full, and the columns after them aligned.
+    int width = 64;
+    for (const auto& figure : sorted) {
+        width = std::max(width, static_cast<int>(figure.title.size()) + 2);
+    }
     out << "\nFigures (each measured against its floor in this run; times are medians)\n";
-    out << std::left << std::setw(64) << "figure" << std::right << std::setw(12) << "value"
+    out << std::left << std::setw(width) << "figure" << std::right << std::setw(12) << "value"
         << std::setw(12) << "goal"
         << "  verdict  measurements\n";
     for (const auto& figure : sorted) {
@@ -209,7 +214,7 @@ int printFigures(const Measurements& measurements, std::ostream& out) {
                                      : std::string(figure.goal == Goal::atMost ? "<= " : ">= ") +
                                            formatNumber(figure.bound, figure.unit == "x" ? 1 : 0) +
                                            figure.unit;
-        out << std::left << std::setw(64) << figure.title << std::right;
+        out << std::left << std::setw(width) << figure.title << std::right;
         if (!value) {
             out << std::setw(12) << "-" << std::setw(12) << goal << "  not run\n";
             continue;
