@@ -44,12 +44,13 @@ done
 echo "50-windows: vellicor.exe is $size bytes, stripped, and needs only ${dlls[*]}"
 scripts/make-torch-icon.sh --check
 
-# clang-tidy on the Win32 front end and its tests, which only this build compiles:
+# clang-tidy on the Win32 front end, its tests and the packages' test driver, which
+# only this build compiles:
 # the cross build's own commands, read with the MinGW headers for a Windows target.
 gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpversion)
 cxx_headers=/usr/lib/gcc/x86_64-w64-mingw32/$gcc_version/include/c++
 tidy_log=$(mktemp)
-if ! find win32 tests/win32 -name '*.cpp' -print0 | xargs -0 -n 1 -P "$(nproc)" \
+if ! find win32 tests/win32 tests/windows_packages -name '*.cpp' -print0 | xargs -0 -n 1 -P "$(nproc)" \
     clang-tidy -p "$build_dir" --quiet --warnings-as-errors='*' \
         --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++ \
         --extra-arg=-isystem"$cxx_headers" --extra-arg=-isystem"$cxx_headers/x86_64-w64-mingw32" \

@@ -92,7 +92,14 @@ if ! timeout 180 "$wine" wineboot --init </dev/null >/dev/null 2>&1; then
 fi
 # Chosen before the wineserver starts again: windows with no X server.
 timeout 60 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-timeout 60 "$wineserver" -w
+if ! timeout 120 "$wineserver" -w; then
+    fail "the wineserver of $WINEPREFIX did not end after its set-up"
+    finish
+fi
+if ! timeout 60 "$wine" reg query 'HKCU\Software\Wine\Drivers' /v Graphics 2>/dev/null | grep -q null; then
+    fail "Wine's null display driver is not set in $WINEPREFIX"
+    finish
+fi
 
 profile=$(timeout 60 "$wine" cmd /c echo %USERPROFILE% 2>/dev/null | tr -d '\r')
 local_app_data=$(timeout 60 "$wine" cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
@@ -117,7 +124,7 @@ mkdir -p "$portable" "$elsewhere"
 unzip -q "$zip" -d "$portable"
 # drive ACTION PROGRAM WORKING_DIRECTORY OUTPUT: what the program shows, or why not.
 drive() {
-    timeout 60 "$wine" "$driver" "$1" "$2" "$3" </dev/null >"$4" 2>"$4.log"
+    timeout 200 "$wine" "$driver" "$1" "$2" "$3" </dev/null >"$4" 2>"$4.log"
     grep -h '^drive_program:' "$4.log"
 }
 why=$(drive help "$(windows_path "$portable/vellicor.exe")" "$(windows_path "$elsewhere")" \

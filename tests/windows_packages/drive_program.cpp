@@ -18,26 +18,31 @@
 
 namespace {
 
-constexpr DWORD waitMilliseconds = 20000;
+// Generous: a Wine prefix busy with other test programs may start slowly.
+constexpr DWORD waitMilliseconds = 60000;
 constexpr DWORD pollMilliseconds = 50;
 
-// The process's visible top-level window owned by owner (none: an unowned one).
-HWND findTopLevel(DWORD processId, HWND owner) {
+// The process's visible top-level window owned by owner (none: an unowned one). With
+// a child class, only a window holding a child of that class: while a menu is open,
+// its popup is such a window too.
+HWND findTopLevel(DWORD processId, HWND owner, const wchar_t* childClass) {
     for (HWND window = FindWindowExW(nullptr, nullptr, nullptr, nullptr); window != nullptr;
          window = FindWindowExW(nullptr, window, nullptr, nullptr)) {
         DWORD windowProcess = 0;
         GetWindowThreadProcessId(window, &windowProcess);
         if (windowProcess == processId && IsWindowVisible(window) != FALSE &&
-            GetWindow(window, GW_OWNER) == owner) {
+            GetWindow(window, GW_OWNER) == owner &&
+            (childClass == nullptr ||
+             FindWindowExW(window, nullptr, childClass, nullptr) != nullptr)) {
             return window;
         }
     }
     return nullptr;
 }
 
-HWND waitForTopLevel(DWORD processId, HWND owner) {
+HWND waitForTopLevel(DWORD processId, HWND owner, const wchar_t* childClass = nullptr) {
     for (DWORD waited = 0; waited < waitMilliseconds; waited += pollMilliseconds) {
-        if (HWND window = findTopLevel(processId, owner); window != nullptr) {
+        if (HWND window = findTopLevel(processId, owner, childClass); window != nullptr) {
             return window;
         }
         Sleep(pollMilliseconds);
@@ -116,7 +121,10 @@ int fail(const wchar_t* why) {
 int drive(std::wstring_view action, const PROCESS_INFORMATION& process) {
     HWND main = waitForTopLevel(process.dwProcessId, nullptr);
     if (main == nullptr) {
-        return fail(L"the main window did not show");
+        DWORD exitCode = 0;
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        return fail(exitCode == STILL_ACTIVE ? L"the main window did not show"
+                                             : L"the program ended before its main window showed");
     }
     WaitForInputIdle(process.hProcess, waitMilliseconds);
     if (!waitForFocus(main)) {
@@ -130,12 +138,11 @@ int drive(std::wstring_view action, const PROCESS_INFORMATION& process) {
         type(0, VK_HOME);
         type(VK_CONTROL, 'S');
     }
-    HWND shown = waitForTopLevel(process.dwProcessId, main);
-    HWND text = shown != nullptr ? FindWindowExW(shown, nullptr, L"Edit", nullptr) : nullptr;
-    if (text == nullptr) {
+    HWND shown = waitForTopLevel(process.dwProcessId, main, L"Edit");
+    if (shown == nullptr) {
         return fail(L"no window with a text box opened over the main window");
     }
-    printUtf8(windowText(text));
+    printUtf8(windowText(FindWindowExW(shown, nullptr, L"Edit", nullptr)));
     return 0;
 }
 
