@@ -163,7 +163,6 @@ if [ -n "$shots" ]; then
     key Tab
     key Tab
     key Down
-    shoot "$main" main-configuration-files
     key alt+s
     box=$(window 'Information:')
     shoot "$box" box-no-selection
