@@ -151,6 +151,36 @@ TEST_P(Win32SecondaryWindow, IsOwnedByTheMainWindowWithATitleBarAndNothingInIt) 
     }
 }
 
+TEST_P(Win32SecondaryWindow, ANewDpiScalesItsPlacesAndFontTogether) {
+    GetParam().open(fixture);
+    const HWND window = fixture.secondary(GetParam().which);
+    const HWND close = shown().control("cmdClose");
+    LOGFONTW before{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(close, WM_GETFONT, 0, 0)), sizeof(before),
+               &before);
+    RECT suggested{50, 50, 50 + 700, 50 + 600};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+
+    const win32::Twips twips = win32::Twips::forDpi(144);
+    for (const controls::Control& row : GetParam().table) {
+        SCOPED_TRACE(std::string(row.name));
+        const RECT place = placeOf(shown().control(row.name));
+        const RECT expected = win32::controlRect(GetParam().table, row, twips);
+        EXPECT_EQ(place.left, expected.left);
+        EXPECT_EQ(place.top, expected.top);
+        EXPECT_EQ(place.right, expected.right);
+        EXPECT_EQ(place.bottom, expected.bottom);
+    }
+    LOGFONTW after{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(close, WM_GETFONT, 0, 0)), sizeof(after),
+               &after);
+    EXPECT_GT(std::abs(after.lfHeight), std::abs(before.lfHeight));
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(frame.left, suggested.left);
+    EXPECT_EQ(frame.bottom - frame.top, suggested.bottom - suggested.top);
+}
+
 TEST_P(Win32SecondaryWindow, DisablesTheMainWindowExactlyWhileItShows) {
     SetFocus(fixture.control("cboFileTypes"));
     ASSERT_TRUE(IsWindowEnabled(fixture.main()));
