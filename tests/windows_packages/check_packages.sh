@@ -109,8 +109,8 @@ start_menu="$(unix_path "$(timeout 60 "$wine" cmd /c echo %APPDATA% 2>/dev/null 
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
 # What is on the disk before anything is installed: the Windows folders of the
-# prefix (not its system folder, nor Temp, where NSIS's uninstaller leaves a copy of
-# itself for Windows to delete) and the home they link to.
+# prefix (not its system folder, nor Temp, where NSIS's uninstaller runs from a copy of
+# itself that Windows is told to delete at the next restart) and the home they link to.
 snapshot() {
     (cd "$work" && find wine/drive_c home \
         \( -path wine/drive_c/windows -o -path 'wine/drive_c/users/*/Temp' \) -prune -o -print) | sort
