@@ -196,29 +196,37 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
     // Windows follows the links itself: the file at the end is replaced in its own
     // directory, and every link on the way stays.
     windows::ReplaceTarget target;
-    std::error_code error = windows::resolveReplaceTarget(directory.pathOf(name), target);
-    if (error) {
+    const std::error_code resolveError =
+        windows::resolveReplaceTarget(directory.pathOf(name), target);
+    // A failure at what a link leads to names it.
+    const auto atTarget = [&target](ReplaceError error) {
+        if (error && target.isLink) {
+            error.leadsTo = windows::shownForm(target.path.native());
+        }
         return error;
+    };
+    if (resolveError) {
+        return atTarget(resolveError);
     }
     // The read-only attribute refuses the file as opening it would.
-    if (error = windows::checkReplaceable(target.path); error) {
-        return error;
+    if (const std::error_code error = windows::checkReplaceable(target.path)) {
+        return atTarget(error);
     }
     // A rename would take the record from the file's other names.
     if (target.exists && target.links > 1) {
-        return writeInPlace(target.path, bytes);
+        return atTarget(writeInPlace(target.path, bytes));
     }
     ReplacementFile file;
-    if (error = file.create(target.path); error) {
+    if (const std::error_code error = file.create(target.path)) {
         if (target.exists && error == std::errc::permission_denied) {
-            return writeInPlace(target.path, bytes);
+            return atTarget(writeInPlace(target.path, bytes));
         }
-        return error;
+        return atTarget(error);
     }
-    if (error = file.write(bytes); error) {
-        return error;
+    if (const std::error_code error = file.write(bytes)) {
+        return atTarget(error);
     }
-    return file.commit();
+    return atTarget(file.commit());
 }
 
 } // namespace vellicor

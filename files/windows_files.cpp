@@ -154,6 +154,16 @@ std::wstring extendedForm(std::wstring_view path) {
     return std::wstring(path);
 }
 
+std::wstring shownForm(std::wstring_view path) {
+    if (path.starts_with(L"\\\\?\\UNC\\")) {
+        return L"\\\\" + std::wstring(path.substr(8));
+    }
+    if (path.size() >= 6 && path.starts_with(L"\\\\?\\") && path[5] == L':') {
+        return std::wstring(path.substr(4));
+    }
+    return std::wstring(path);
+}
+
 namespace {
 
 // The layout of REPARSE_DATA_BUFFER for a symbolic link, which only the driver kit's
@@ -314,33 +324,72 @@ bool isSameFile(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_INFO
            one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
 }
 
+// The identity of the directory that holds path; false when it cannot be opened.
+bool parentIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& information) {
+    const std::size_t slash = path.find_last_of(L'\\');
+    if (slash == std::wstring::npos) {
+        return false;
+    }
+    const Handle parent(openFile(path.substr(0, slash + 1), FILE_READ_ATTRIBUTES, shareAll,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+    return parent.isValid() && GetFileInformationByHandle(parent.get(), &information);
+}
+
+// Whether the final path names another entry than path does: another name, or the
+// same name in another directory. A junction or a short name on the way to the same
+// directory, or another case, is not another entry.
+bool isElsewhere(const std::wstring& path, const std::wstring& finalPath) {
+    const std::size_t slash = path.find_last_of(L'\\');
+    const std::size_t finalSlash = finalPath.find_last_of(L'\\');
+    const std::wstring_view name = std::wstring_view(path).substr(slash + 1);
+    const std::wstring_view finalName = std::wstring_view(finalPath).substr(finalSlash + 1);
+    if (CompareStringOrdinal(name.data(), static_cast<int>(name.size()), finalName.data(),
+                             static_cast<int>(finalName.size()), TRUE) != CSTR_EQUAL) {
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION directory{};
+    BY_HANDLE_FILE_INFORMATION finalDirectory{};
+    return parentIdentity(path, directory) && parentIdentity(finalPath, finalDirectory) &&
+           !isSameFile(directory, finalDirectory);
+}
+
 // What Windows says of the file open as file, reached through path: the file's own
 // path after every link, where that opens the same file. Wine's final path drops a
 // trailing dot from each name ("work.\gauges.txt" becomes "work\gauges.txt"), so
-// one that leads elsewhere is not taken; path itself then is.
+// one that leads elsewhere is not taken; path itself then is. What is refused (a
+// device, a directory) is named by its final path when a link led there.
 std::error_code describe(HANDLE file, const std::wstring& path, ReplaceTarget& target) {
+    target.path = path;
+    std::wstring finalPath;
+    const std::error_code finalError = finalPathOf(file, finalPath);
+    const auto refuse = [&](std::error_code error) {
+        if (!finalError && isElsewhere(path, finalPath)) {
+            target.path = finalPath;
+            target.isLink = true;
+        }
+        return error;
+    };
     if (GetFileType(file) != FILE_TYPE_DISK) {
-        return make_error_code(FileError::notRegularFile);
+        return refuse(make_error_code(FileError::notRegularFile));
     }
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(file, &information)) {
         return lastWin32Error();
     }
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return std::make_error_code(std::errc::is_a_directory);
+        return refuse(std::make_error_code(std::errc::is_a_directory));
     }
-    target.path = path;
     target.exists = true;
     target.links = information.nNumberOfLinks;
-    std::wstring finalPath;
-    if (const std::error_code error = finalPathOf(file, finalPath)) {
-        return error;
+    if (finalError) {
+        return finalError;
     }
     const Handle end(openFile(finalPath, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
     BY_HANDLE_FILE_INFORMATION endInformation{};
     if (end.isValid() && GetFileInformationByHandle(end.get(), &endInformation) &&
         isSameFile(information, endInformation)) {
+        target.isLink = target.isLink || isElsewhere(path, finalPath);
         target.path = std::move(finalPath);
     }
     return {};
@@ -490,6 +539,7 @@ std::error_code resolveReplaceTarget(const std::filesystem::path& path, ReplaceT
             return win32Error(code);
         }
         next = symbolicLinkTarget(data.data(), size, next);
+        target.isLink = true;
         if (next.empty()) {
             return win32Error(code); // a reparse point of a kind only its driver reads
         }

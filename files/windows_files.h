@@ -33,11 +33,16 @@ namespace vellicor::windows {
 //   "\\server\share\..\x"   -> "\\?\UNC\server\share\x"
 [[nodiscard]] std::wstring extendedForm(std::wstring_view path);
 
+// The path as the user knows it: the long form of a drive path or a share without
+// its prefix; anything else as it is.
+//   "\\?\C:\work\x" -> "C:\work\x";   "\\?\UNC\server\share\x" -> "\\server\share\x"
+[[nodiscard]] std::wstring shownForm(std::wstring_view path);
+
 // The file a symbolic link's reparse data (as FSCTL_GET_REPARSE_POINT gives it) names:
 // its substitute name, read relative to the directory of link (an absolute path)
 // when the link is relative. Empty when the data is not a symbolic link's, or is cut.
-//   relative "..\\x.txt" for link "\\?\C:\a\b\gauges.txt"  -> "\\?\C:\a\x.txt"
-//   absolute "\\??\\D:\\x.txt"                          -> "\\?\D:\x.txt"
+//   relative "..\x.txt" for link "\\?\C:\a\b\gauges.txt"  -> "\\?\C:\a\x.txt"
+//   absolute "\??\D:\x.txt"                          -> "\\?\D:\x.txt"
 [[nodiscard]] std::wstring symbolicLinkTarget(const unsigned char* data, std::size_t size,
                                               std::wstring_view link);
 
@@ -95,10 +100,13 @@ struct SystemCalls {
 // link leads to the file it names, to be created), and links is its number of names
 // (hard links). A directory is refused as std::errc::is_a_directory, anything that is
 // not a file on a disk (a device) as FileError::notRegularFile.
+// isLink tells that path is elsewhere than the name given: a link led there. path is
+// also set when the target is refused, for naming where the link led.
 struct ReplaceTarget {
     std::filesystem::path path;
     bool exists = false;
     unsigned long links = 0;
+    bool isLink = false;
 };
 [[nodiscard]] std::error_code resolveReplaceTarget(const std::filesystem::path& path,
                                                    ReplaceTarget& target);

@@ -84,6 +84,12 @@ struct Fixture {
         return "The results file gauges.txt could not be written in \u2068" + utf8(working.path()) +
                "\u2069: " + reason;
     }
+    // The same for a link, naming where it leads.
+    [[nodiscard]] std::string unwritableThrough(const std::filesystem::path& target,
+                                                const char* reason) const {
+        return "The results file gauges.txt could not be written in \u2068" + utf8(working.path()) +
+               "\u2069 (it leads to \u2068" + utf8(target) + "\u2069): " + reason;
+    }
 };
 
 TEST(WindowsFiles, gaugesTxtHeldOpenWithoutDeleteSharingIsInUse) {
@@ -459,6 +465,8 @@ struct LinkRow {
         links;
     // The reason of the box; empty when the search must succeed.
     const char* reason;
+    // Where the box says the link leads; empty when it names no target.
+    std::function<std::filesystem::path(const std::filesystem::path& elsewhere)> leadsTo;
 };
 void PrintTo(const LinkRow& row, std::ostream* out) {
     *out << row.name;
@@ -469,36 +477,42 @@ const auto linkRows = std::to_array<LinkRow>({
      [](const std::filesystem::path& working, const std::filesystem::path& elsewhere) {
          return LinkList{{working / "gauges.txt", elsewhere / "results.txt"}};
      },
-     ""},
+     "", nullptr},
     {"relative link",
      [](const std::filesystem::path& working, const std::filesystem::path& elsewhere) {
          return LinkList{
              {working / "gauges.txt", L"..\\" + elsewhere.filename().native() + L"\\results.txt"}};
      },
-     ""},
+     "", nullptr},
     {"chain of links",
      [](const std::filesystem::path& working, const std::filesystem::path& elsewhere) {
          return LinkList{{working / "hop.txt", elsewhere / "results.txt"},
                          {working / "gauges.txt", L"hop.txt"}};
      },
-     ""},
+     "", nullptr},
     {"link to a directory",
      [](const std::filesystem::path& working, const std::filesystem::path& elsewhere) {
          return LinkList{{working / "gauges.txt", elsewhere}};
      },
-     "Is a directory"},
+     "Is a directory",
+     [](const std::filesystem::path& elsewhere) {
+         return elsewhere;
+     }},
     {"link to a device",
      [](const std::filesystem::path& working, const std::filesystem::path&) {
          return LinkList{{working / "gauges.txt", L"/dev/null"}};
      },
-     "Not a regular file"},
+     "Not a regular file",
+     [](const std::filesystem::path&) {
+         return std::filesystem::path(L"Z:\\dev\\null");
+     }},
     {"link to a loop",
      [](const std::filesystem::path& working, const std::filesystem::path&) {
          return LinkList{{working / "a.txt", L"b.txt"},
                          {working / "b.txt", L"a.txt"},
                          {working / "gauges.txt", L"a.txt"}};
      },
-     "Too many levels of symbolic links"},
+     "Too many levels of symbolic links", nullptr},
 });
 
 class SymbolicLinks : public testing::TestWithParam<LinkRow> {};
@@ -532,7 +546,10 @@ TEST_P(SymbolicLinks, areFollowedAsWindowsFollowsThem) {
         EXPECT_EQ(readFile(fixture.gaugesPath()), "through the link");
         EXPECT_EQ(entries(fixture.working.path()).size(), links.size());
     } else {
-        EXPECT_EQ(fixture.host.events, failedWith(fixture.unwritable(row.reason)));
+        const std::string box =
+            row.leadsTo ? fixture.unwritableThrough(row.leadsTo(elsewhere.path()), row.reason)
+                        : fixture.unwritable(row.reason);
+        EXPECT_EQ(fixture.host.events, failedWith(box));
         EXPECT_EQ(linked, oldRecord);
     }
     if (std::wstring_view(links.back().second) == L"/dev/null") {

@@ -63,6 +63,30 @@ TEST_P(LongForm, takesEachNameLiterally) {
 
 INSTANTIATE_TEST_SUITE_P(WindowsPaths, LongForm, testing::ValuesIn(formRows), RowName());
 
+struct ShownRow {
+    const char* name;
+    std::wstring_view path;
+    std::wstring_view shown;
+};
+void PrintTo(const ShownRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const auto shownRows = std::to_array<ShownRow>({
+    {"drive path", L"\\\\?\\C:\\work\\x", L"C:\\work\\x"},
+    {"share", L"\\\\?\\UNC\\server\\share\\x", L"\\\\server\\share\\x"},
+    {"volume", L"\\\\?\\Volume{0}\\x", L"\\\\?\\Volume{0}\\x"},
+    {"plain", L"C:\\work\\x", L"C:\\work\\x"},
+});
+
+class ShownForm : public testing::TestWithParam<ShownRow> {};
+
+TEST_P(ShownForm, isThePathAsTheUserKnowsIt) {
+    EXPECT_EQ(narrow(vellicor::windows::shownForm(GetParam().path)), narrow(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsPaths, ShownForm, testing::ValuesIn(shownRows), RowName());
+
 using vellicor::test::symbolicLinkData;
 constexpr std::uint32_t symbolicLink = vellicor::test::symbolicLinkTag;
 constexpr std::uint32_t mountPoint = vellicor::test::mountPointTag;
