@@ -153,8 +153,8 @@ TEST_P(Win32SecondaryWindow, IsOwnedByTheMainWindowWithATitleBarAndNothingInIt) 
 
 TEST_P(Win32SecondaryWindow, ANewDpiScalesItsPlacesAndFontTogether) {
     GetParam().open(fixture);
-    const HWND window = fixture.secondary(GetParam().which);
-    const HWND close = shown().control("cmdClose");
+    HWND window = fixture.secondary(GetParam().which);
+    HWND close = shown().control("cmdClose");
     LOGFONTW before{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(close, WM_GETFONT, 0, 0)), sizeof(before),
                &before);
