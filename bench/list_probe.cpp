@@ -52,7 +52,8 @@ xcb_connection_t* connection() {
 // images among them.
 void roundTrip() {
     xcb_connection_t* x = connection();
-    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr), &std::free);
 }
 
 // Counts the key presses and the paint events of every widget.
@@ -112,12 +113,14 @@ xcb_keycode_t returnKeycode() {
     xcb_connection_t* x = connection();
     const xcb_setup_t* setup = xcb_get_setup(x);
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
-        x, xcb_get_keyboard_mapping(x, setup->min_keycode, static_cast<std::uint8_t>(count)),
-        nullptr);
+    const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
+        xcb_get_keyboard_mapping_reply(
+            x, xcb_get_keyboard_mapping(x, setup->min_keycode, static_cast<std::uint8_t>(count)),
+            nullptr),
+        &std::free);
     xcb_keycode_t found = 0;
     if (mapping != nullptr) {
-        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
         const int perCode = mapping->keysyms_per_keycode;
         for (int code = 0; code < count && found == 0; ++code) {
             for (int column = 0; column < perCode; ++column) {
@@ -127,7 +130,6 @@ xcb_keycode_t returnKeycode() {
                 }
             }
         }
-        std::free(mapping);
     }
     return found;
 }
@@ -193,7 +195,8 @@ class Probe {
 public:
     Probe(const std::filesystem::path& base, int filter)
         : base_(base)
-        , window_(base, vellicor::systemDrives(base, vellicor::QtNameRules()), messageBoxes_) {
+        , window_(base, vellicor::systemDrives(base, vellicor::QtNameRules()), messageBoxes_)
+        , keycode_(returnKeycode()) {
         auto* filters = window_.findChild<QComboBox*>(QStringLiteral("cboFileTypes"));
         filters->setCurrentIndex(filter);
         Q_EMIT filters->activated(filter);
@@ -202,7 +205,6 @@ public:
         window_.show();
         window_.activateWindow();
         (void)untilLastFrame(events_, -1);
-        keycode_ = returnKeycode();
     }
 
     [[nodiscard]] bool isReady() const { return keycode_ != 0 && directories_->hasFocus(); }

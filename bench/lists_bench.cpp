@@ -89,7 +89,7 @@ void createDirectories(const std::filesystem::path& directory, int count) {
 // while to create; a hidden mark, which no list shows, says one is complete.
 const std::filesystem::path& fixtureBase() {
     static const std::filesystem::path base = [] {
-        const std::filesystem::path path = VELLICOR_LIST_FIXTURES;
+        std::filesystem::path path = VELLICOR_LIST_FIXTURES;
         std::filesystem::create_directories(path / ".runtime");
         ::chmod((path / ".runtime").c_str(), 0700);
         return path;
@@ -100,7 +100,7 @@ const std::filesystem::path& fixtureBase() {
 enum class Content { files, directories };
 
 std::filesystem::path fixture(Content content, int count) {
-    const std::filesystem::path directory =
+    std::filesystem::path directory =
         fixtureBase() /
         ((content == Content::files ? "files-" : "directories-") + std::to_string(count));
     const std::filesystem::path complete = directory / ".complete";

@@ -89,6 +89,10 @@ std::unique_ptr<QMainWindow> sameWidgetsWindow() {
     }
     QMenu* menu = nullptr;
     for (const controls::MenuEntry& entry : controls::mainWindowMenus) {
+        // The table starts with a menu; an item before any has nowhere to go.
+        if (menu == nullptr && entry.kind != controls::MenuKind::menu) {
+            continue;
+        }
         switch (entry.kind) {
         case controls::MenuKind::menu:
             menu = window->menuBar()->addMenu(fromUtf8(entry.caption));
