@@ -230,12 +230,10 @@ SystemCalls& systemCalls() {
 }
 
 bool namesDevice(const std::filesystem::path& path) {
-    for (const std::filesystem::path& component : path.relative_path()) {
-        if (isDeviceName(component.native())) {
-            return true;
-        }
-    }
-    return false;
+    const std::filesystem::path components = path.relative_path();
+    return std::any_of(
+        components.begin(), components.end(),
+        [](const std::filesystem::path& component) { return isDeviceName(component.native()); });
 }
 
 namespace {
@@ -479,7 +477,7 @@ int createFresh(const std::filesystem::path& path, std::error_code& error) {
 
 long long readSome(int descriptor, char* buffer, std::size_t size, std::error_code& error) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime keeps the handle as a number
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    auto* const handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
     DWORD count = 0;
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30U));
     if (!systemCalls().readFile(handle, buffer, chunk, &count, nullptr)) {
@@ -491,7 +489,7 @@ long long readSome(int descriptor, char* buffer, std::size_t size, std::error_co
 
 long long writeSome(int descriptor, const char* buffer, std::size_t size, std::error_code& error) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime keeps the handle as a number
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    auto* const handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
     DWORD count = 0;
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30U));
     if (!systemCalls().writeFile(handle, buffer, chunk, &count, nullptr)) {

@@ -95,7 +95,7 @@ struct Fixture {
 TEST(WindowsFiles, gaugesTxtHeldOpenWithoutDeleteSharingIsInUse) {
     Fixture fixture;
     // As an editor or a virus scanner holds it: reading and writing shared, deletion not.
-    const HANDLE holder =
+    HANDLE holder =
         CreateFileW(fixture.gaugesPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
@@ -170,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(WindowsFiles, DeviceNames, testing::ValuesIn(deviceRows
 TEST(WindowsFiles, namedPipeIsRefusedNotWaitedOn) {
     const std::wstring name = L"vellicor-test-" + std::to_wstring(GetCurrentProcessId());
     // A server that never writes: a read from it would wait forever.
-    const HANDLE server = CreateNamedPipeW((L"\\\\.\\pipe\\" + name).c_str(), PIPE_ACCESS_DUPLEX,
-                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 512, 512, 0, nullptr);
+    HANDLE server = CreateNamedPipeW((L"\\\\.\\pipe\\" + name).c_str(), PIPE_ACCESS_DUPLEX,
+                                     PIPE_TYPE_BYTE | PIPE_WAIT, 1, 512, 512, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     Fixture fixture;
     fixture.host.directory = L"\\\\.\\pipe";
@@ -213,7 +213,7 @@ void makeDirectories(const std::filesystem::path& path) {
 
 void removeTree(const std::filesystem::path& path) {
     WIN32_FIND_DATAW entry{};
-    const HANDLE find = FindFirstFileW(literally(path / L"*").c_str(), &entry);
+    HANDLE find = FindFirstFileW(literally(path / L"*").c_str(), &entry);
     if (find != INVALID_HANDLE_VALUE) {
         do {
             const std::wstring_view name = entry.cFileName;
@@ -383,7 +383,7 @@ bool runOnHost(UnixName unixName, const std::filesystem::path& directory,
                         nullptr, &startup, &process)) {
         return false;
     }
-    for (const HANDLE handle : {process.hThread, process.hProcess}) {
+    for (HANDLE handle : {process.hThread, process.hProcess}) {
         if (handle != nullptr) {
             CloseHandle(handle);
         }
@@ -406,13 +406,10 @@ using LinkList = std::vector<std::pair<std::filesystem::path, std::wstring>>;
 bool makeSymbolicLinks(const LinkList& links) {
     const UnixName unixName = wineUnixName();
     if (unixName == nullptr) {
-        for (const auto& [link, target] : links) {
-            if (!CreateSymbolicLinkW(link.c_str(), target.c_str(),
-                                     SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
-                return false;
-            }
-        }
-        return true;
+        return std::all_of(links.begin(), links.end(), [](const auto& link) {
+            return CreateSymbolicLinkW(link.first.c_str(), link.second.c_str(),
+                                       SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+        });
     }
     std::wstring script;
     for (const auto& [link, target] : links) {
@@ -554,9 +551,9 @@ TEST_P(SymbolicLinks, areFollowedAsWindowsFollowsThem) {
     }
     if (std::wstring_view(links.back().second) == L"/dev/null") {
         // Still the link to the device, not a file put in its place.
-        const HANDLE device = CreateFileW(fixture.gaugesPath().c_str(), GENERIC_READ,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE device = CreateFileW(fixture.gaugesPath().c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(device, INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetFileType(device), static_cast<DWORD>(FILE_TYPE_CHAR));
         CloseHandle(device);
@@ -984,8 +981,8 @@ TEST_P(HeldFiles, areReadOrRefusedByWhatTheHolderShares) {
     const bool holdsInput = std::string_view(row.file) == "panel.cfg";
     const std::filesystem::path held =
         holdsInput ? fixture.browsed / "panel.cfg" : fixture.gaugesPath();
-    const HANDLE holder = CreateFileW(held.c_str(), row.access, row.sharing, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE holder = CreateFileW(held.c_str(), row.access, row.sharing, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
     fixture.run();
