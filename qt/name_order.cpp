@@ -40,25 +40,21 @@ public:
         for (const auto& name : names) {
             units += static_cast<std::size_t>(name.size());
         }
-        // At most three bytes a unit; the padding lets a key's last words be read whole.
-        // Not zero-filled: only the pages the keys take are touched.
-        const std::size_t capacity = units * 3 + 2 * sizeof(std::uint64_t);
-        bytes_ =
-            std::make_unique_for_overwrite<char[]>(capacity); // NOLINT(modernize-avoid-c-arrays)
-        keys_.reserve(names.size());
-        char* out = bytes_.get();
-        for (std::size_t index = 0; index < names.size(); ++index) {
-            const auto offset = static_cast<std::size_t>(out - bytes_.get());
-            out = add(names[index], out);
-            const std::size_t size = static_cast<std::size_t>(out - bytes_.get()) - offset;
-            // The padding after the last key reads as zeros, like any key's end.
-            std::memset(out, 0, 2 * sizeof(std::uint64_t));
-            const std::size_t rest =
-                size > sizeof(std::uint64_t) ? size - sizeof(std::uint64_t) : 0;
-            keys_.push_back({wordOf(offset, size), wordOf(offset + sizeof(std::uint64_t), rest),
-                             offset, static_cast<std::uint32_t>(size),
-                             static_cast<std::uint32_t>(index)});
+        // At most three bytes a unit.
+        build(names.size(), units * 3,
+              [&names](std::size_t index, char* out) { return add(names[index], out); });
+    }
+
+    // Names all in ASCII, by their units: each key is its name in lower case, one byte
+    // a unit, with no decoding. The keys' indexes are places in picked.
+    SortKeys(const NameList& names, const std::vector<std::size_t>& picked) {
+        std::size_t units = 0;
+        for (const std::size_t name : picked) {
+            units += names[name].size();
         }
+        build(picked.size(), units, [&names, &picked](std::size_t index, char* out) {
+            return addAscii(names[picked[index]], out);
+        });
     }
 
     [[nodiscard]] int compare(const Key& a, const Key& b) const {
@@ -87,6 +83,38 @@ public:
     [[nodiscard]] std::vector<Key>& keys() { return keys_; }
 
 private:
+    // count keys, together at most bytes long, each written by write(index, out),
+    // which returns the end of what it wrote.
+    template <typename Write> void build(std::size_t count, std::size_t bytes, Write write) {
+        // The padding lets a key's last words be read whole. Not zero-filled: only the
+        // pages the keys take are touched.
+        const std::size_t capacity = bytes + 2 * sizeof(std::uint64_t);
+        bytes_ =
+            std::make_unique_for_overwrite<char[]>(capacity); // NOLINT(modernize-avoid-c-arrays)
+        keys_.reserve(count);
+        char* out = bytes_.get();
+        for (std::size_t index = 0; index < count; ++index) {
+            const auto offset = static_cast<std::size_t>(out - bytes_.get());
+            out = write(index, out);
+            const std::size_t size = static_cast<std::size_t>(out - bytes_.get()) - offset;
+            // The padding after the last key reads as zeros, like any key's end.
+            std::memset(out, 0, 2 * sizeof(std::uint64_t));
+            const std::size_t rest =
+                size > sizeof(std::uint64_t) ? size - sizeof(std::uint64_t) : 0;
+            keys_.push_back({wordOf(offset, size), wordOf(offset + sizeof(std::uint64_t), rest),
+                             offset, static_cast<std::uint32_t>(size),
+                             static_cast<std::uint32_t>(index)});
+        }
+    }
+
+    static char* addAscii(NameList::View name, char* out) {
+        for (const auto unit : name) {
+            const auto byte = static_cast<char>(unit);
+            *out++ = byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : byte;
+        }
+        return out;
+    }
+
     static char* add(QStringView text, char* out) {
         const qsizetype size = text.size();
         const char16_t* units = text.utf16();
@@ -177,6 +205,26 @@ std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& na
     order.reserve(keys.size());
     for (const SortKeys::Key& key : keys) {
         order.push_back(key.index);
+    }
+    return order;
+}
+
+std::vector<std::size_t> caseInsensitiveAsciiOrder(const NameList& names,
+                                                   std::vector<std::size_t> picked) {
+    SortKeys sortKeys(names, picked);
+    std::vector<SortKeys::Key>& keys = sortKeys.keys();
+    const auto isBefore = [&sortKeys, &names, &picked](const SortKeys::Key& a,
+                                                       const SortKeys::Key& b) {
+        const int byKey = sortKeys.compare(a, b);
+        return byKey != 0 ? byKey < 0 : names[picked[a.index]] < names[picked[b.index]];
+    };
+    if (!std::is_sorted(keys.begin(), keys.end(), isBefore)) {
+        std::sort(keys.begin(), keys.end(), isBefore);
+    }
+    std::vector<std::size_t> order;
+    order.reserve(keys.size());
+    for (const SortKeys::Key& key : keys) {
+        order.push_back(picked[key.index]);
     }
     return order;
 }

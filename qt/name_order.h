@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/name_list.h"
+
 #include <QStringView>
 
 #include <cstddef>
@@ -12,5 +14,11 @@ namespace vellicor {
 // order. Each name is folded once, not at every comparison.
 //   caseInsensitiveOrder({"b", "a", "A"}) == {2, 1, 0}
 [[nodiscard]] std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& names);
+
+// The same order for names all in ASCII, straight from the listing: picked holds the
+// indexes of the names to order; returns them in that order, with nothing decoded.
+//   caseInsensitiveAsciiOrder({"b", "a", "A", "c"}, {0, 1, 2}) == {2, 1, 0}
+[[nodiscard]] std::vector<std::size_t> caseInsensitiveAsciiOrder(const NameList& names,
+                                                                 std::vector<std::size_t> picked);
 
 } // namespace vellicor

@@ -7,7 +7,24 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <numeric>
+#include <type_traits>
+
 namespace vellicor {
+
+namespace {
+
+// A listing all in ASCII, as most are, decodes to the same units: it is matched and
+// ordered from its own buffer, with no decoded copy.
+bool isAscii(const NameList& names) {
+    const NameList::View text = names.text();
+    return std::all_of(text.begin(), text.end(), [](NameList::Char unit) {
+        return static_cast<std::make_unsigned_t<NameList::Char>>(unit) < 0x80;
+    });
+}
+
+} // namespace
 
 std::string QtNameRules::decodedName(NameList::View name) const {
 #ifdef _WIN32
@@ -27,6 +44,11 @@ std::string QtNameRules::decodedPath(const std::filesystem::path& path) const {
 }
 
 std::vector<std::size_t> QtNameRules::inOrder(const NameList& names) const {
+    if (isAscii(names)) {
+        std::vector<std::size_t> all(names.size());
+        std::iota(all.begin(), all.end(), std::size_t{0});
+        return caseInsensitiveAsciiOrder(names, std::move(all));
+    }
     const DisplayNames decoded(names);
     std::vector<QStringView> texts;
     texts.reserve(decoded.size());
@@ -42,8 +64,23 @@ std::vector<std::size_t> QtNameRules::matchingInOrder(const NameList& names,
     if (pattern.empty() || names.empty()) {
         return rows;
     }
-    // Decoded once, for the match and the order.
     const WildcardPattern prepared(toQString(pattern));
+    if (isAscii(names)) {
+        // Each name matched through one reused buffer.
+        std::vector<std::size_t> matching;
+        QString name;
+        for (std::size_t file = 0; file < names.size(); ++file) {
+            const NameList::View units = names[file];
+            name.resize(static_cast<qsizetype>(units.size()));
+            std::transform(units.begin(), units.end(), name.data(),
+                           [](NameList::Char unit) { return QChar(static_cast<char16_t>(unit)); });
+            if (prepared.matches(name)) {
+                matching.push_back(file);
+            }
+        }
+        return caseInsensitiveAsciiOrder(names, std::move(matching));
+    }
+    // Decoded once, for the match and the order.
     const DisplayNames decoded(names);
     std::vector<QStringView> texts;
     std::vector<std::size_t> files;

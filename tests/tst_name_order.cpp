@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 class TestNameOrder : public QObject {
@@ -16,6 +17,8 @@ class TestNameOrder : public QObject {
 private Q_SLOTS:
     void ordersAsQStringCompares_data();
     void ordersAsQStringCompares();
+    void ordersAsciiListingsAlike_data();
+    void ordersAsciiListingsAlike();
 };
 
 void TestNameOrder::ordersAsQStringCompares_data() {
@@ -78,6 +81,53 @@ void TestNameOrder::ordersAsQStringCompares() {
         return byCase != 0 ? byCase < 0 : a < b;
     });
     QCOMPARE(ordered, expected);
+}
+
+void TestNameOrder::ordersAsciiListingsAlike_data() {
+    QTest::addColumn<int>("longest");
+    QTest::addColumn<int>("step");
+    QTest::newRow("short names, every one") << 9 << 1;
+    QTest::newRow("past sixteen bytes, every third") << 40 << 3;
+}
+
+// An ASCII listing ordered from its own bytes, a part of it picked, in the order the
+// decoded names take.
+void TestNameOrder::ordersAsciiListingsAlike() {
+    QFETCH(int, longest);
+    QFETCH(int, step);
+    const std::string alphabet = "aAbBzZ0_.~ ";
+    std::mt19937 random(20261225);
+    std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> length(0, longest);
+    vellicor::NameList listing;
+    QStringList names;
+    for (int i = 0; i < 3000; ++i) {
+        // Every fourth name a case variant of the one before it, so that ties occur.
+        std::string name;
+        if (i % 4 == 3) {
+            name = names.last().toStdString();
+            for (char& c : name) {
+                c = c == 'a' ? 'A' : c == 'B' ? 'b' : c;
+            }
+        } else {
+            for (int n = length(random); n > 0; --n) {
+                name += alphabet[letter(random)];
+            }
+        }
+        listing.add(name);
+        names << QString::fromStdString(name);
+    }
+    std::vector<std::size_t> picked;
+    std::vector<QStringView> views;
+    for (std::size_t index = 0; index < listing.size(); index += static_cast<std::size_t>(step)) {
+        picked.push_back(index);
+        views.emplace_back(names[static_cast<qsizetype>(index)]);
+    }
+    std::vector<std::size_t> expected;
+    for (const std::size_t place : vellicor::caseInsensitiveOrder(views)) {
+        expected.push_back(picked[place]);
+    }
+    QCOMPARE(vellicor::caseInsensitiveAsciiOrder(listing, picked), expected);
 }
 
 QTEST_GUILESS_MAIN(TestNameOrder)
