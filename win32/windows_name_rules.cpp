@@ -50,12 +50,12 @@ std::vector<std::size_t> WindowsNameRules::inOrder(const NameList& names) const 
 
 std::vector<std::size_t> WindowsNameRules::matchingInOrder(const NameList& names,
                                                            std::string_view pattern) const {
-    const std::wstring spec = widen(pattern);
+    const std::wstring wildcard = widen(pattern);
     std::vector<std::size_t> indexes;
     std::wstring name;
     for (std::size_t index = 0; index < names.size(); ++index) {
         name.assign(names[index]);
-        if (PathMatchSpecW(name.c_str(), spec.c_str()) != FALSE) {
+        if (PathMatchSpecW(name.c_str(), wildcard.c_str()) != FALSE) {
             indexes.push_back(index);
         }
     }
