@@ -13,6 +13,15 @@
 
 namespace vellicor {
 
+namespace {
+
+// A listing past what a NameList holds fails as a whole rather than show a part.
+std::error_code tooLarge() {
+    return std::make_error_code(std::errc::value_too_large);
+}
+
+} // namespace
+
 #ifdef _WIN32
 
 namespace {
@@ -74,7 +83,9 @@ std::error_code readDirectory(const std::filesystem::path& directory, DirectoryC
             }
             isDirectory = std::filesystem::is_directory(target);
         }
-        (isDirectory ? found.directories : found.files).add(name);
+        if (!(isDirectory ? found.directories : found.files).add(name)) {
+            return tooLarge();
+        }
     } while (FindNextFileW(handle.get(), &entry));
     if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) {
         return windows::win32Error(code);
@@ -137,10 +148,9 @@ std::error_code readDirectory(const std::filesystem::path& directory, DirectoryC
             }
             type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
-        if (type == DT_REG) {
-            found.files.add(entry->d_name);
-        } else if (type == DT_DIR) {
-            found.directories.add(entry->d_name);
+        if ((type == DT_REG && !found.files.add(entry->d_name)) ||
+            (type == DT_DIR && !found.directories.add(entry->d_name))) {
+            return tooLarge();
         }
     }
     contents = std::move(found);

@@ -3,10 +3,15 @@
 #include "search/shown_name.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace vellicor {
 
 namespace {
+
+// Where the listing's names are bytes, a name can be its row's text as it stands.
+constexpr bool namesAreBytes = std::is_same_v<NameList::Char, char>;
 
 // Printable ASCII reads the same in every system's file-name encoding and holds
 // nothing that is shown by its number: such a name is its own row text.
@@ -15,28 +20,51 @@ bool isPlainAscii(NameList::View name) {
                        [](const auto unit) { return unit >= 0x20 && unit <= 0x7E; });
 }
 
-// The name as its row shows it, written over row's storage.
-void setRowText(std::string& row, NameList::View name, const NameRules& rules) {
-    if (isPlainAscii(name)) {
-        row.resize(name.size());
-        for (std::size_t at = 0; at < name.size(); ++at) {
-            row[at] = static_cast<char>(name[at]);
-        }
+bool isOwnText(NameList::View name) {
+    if constexpr (namesAreBytes) {
+        return isPlainAscii(name);
     } else {
-        row = withVisibleControls(rules.decodedName(name));
+        return false;
     }
 }
 
-// Below this many entries a list's storage is kept whatever the next listing.
+// A name that is its own row text, as that text; only bytes can be.
+template <typename View> std::string_view asText(View name) {
+    if constexpr (std::is_same_v<View, std::string_view>) {
+        return name;
+    } else {
+        return {};
+    }
+}
+
+// The name as its row shows it.
+std::string shownText(NameList::View name, const NameRules& rules) {
+    return withVisibleControls(rules.decodedName(name));
+}
+
+// Below this many entries (or bytes) a list's storage is kept whatever the next listing.
 constexpr std::size_t keptEntries = 4096;
 
-// Sized for count entries, keeping the elements and storage of the last listing; a
-// listing far smaller than the last gives the excess storage back. Returns whether
-// it did.
+// Whether storage of that capacity is far beyond what size needs.
+bool isFarBeyond(std::size_t capacity, std::size_t size) {
+    return capacity > keptEntries && capacity / 4 > size;
+}
+
+// Sized for count entries, keeping the storage of the last listing; a listing far
+// smaller than the last gives the excess storage back. Returns whether it did.
 template <typename Entry> bool fitTo(std::vector<Entry>& entries, std::size_t count) {
+    if (isFarBeyond(entries.capacity(), count)) {
+        std::vector<Entry>().swap(entries);
+        entries.resize(count);
+        return true;
+    }
     entries.resize(count);
-    if (entries.capacity() > keptEntries && entries.capacity() / 4 > count) {
-        entries.shrink_to_fit();
+    return false;
+}
+
+template <typename Container> bool giveBackBeyondSize(Container& container) {
+    if (isFarBeyond(container.capacity(), container.size())) {
+        container.shrink_to_fit();
         return true;
     }
     return false;
@@ -44,63 +72,148 @@ template <typename Entry> bool fitTo(std::vector<Entry>& entries, std::size_t co
 
 } // namespace
 
-bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& directory,
-                       const NameList& subdirectories, const NameRules& rules) {
-    std::vector<std::filesystem::path> parts{directory.root_path()};
-    std::vector<std::filesystem::path> ancestors{directory.root_path()};
-    for (const std::filesystem::path& part : directory.relative_path()) {
-        parts.push_back(part);
-        ancestors.push_back(ancestors.back() / part);
-    }
-    const std::size_t depth = ancestors.size();
-    const std::vector<std::size_t> order = rules.inOrder(subdirectories);
-    const bool gaveBackRows = fitTo(shown.rows, depth + order.size());
-    const bool gaveBackPaths = fitTo(shown.paths, shown.rows.size());
-    for (std::size_t at = 0; at < depth; ++at) {
-        shown.rows[at] = {withVisibleControls(rules.decodedPath(parts[at])), at, true};
-        shown.paths[at] = ancestors[at].native();
-    }
-    // What directory / name gives, for the absolute directory: one separator between,
-    // none added after a root that ends in one.
-    std::filesystem::path::string_type prefix = directory.native();
-    if (prefix.empty() || prefix.back() != std::filesystem::path::preferred_separator) {
-        prefix += std::filesystem::path::preferred_separator;
-    }
-    shown.currentRow = depth - 1;
-    for (std::size_t at = 0; at < order.size(); ++at) {
-        const NameList::View name = subdirectories[order[at]];
-        DirectoryRow& row = shown.rows[depth + at];
-        setRowText(row.text, name, rules);
-        row.depth = depth;
-        row.isOpen = false;
-        std::filesystem::path::string_type& path = shown.paths[depth + at];
-        path.assign(prefix);
-        path.append(name);
-    }
-    return gaveBackRows || gaveBackPaths;
+void OwnTexts::clear() {
+    bytes_.clear();
+    ends_.clear();
+    rows_.clear();
 }
 
-DirectoryRows directoryRows(const std::filesystem::path& directory, const NameList& subdirectories,
-                            const NameRules& rules) {
-    DirectoryRows shown;
-    (void)fillDirectoryRows(shown, directory, subdirectories, rules);
-    return shown;
+void OwnTexts::add(std::size_t row, std::string_view text) {
+    // A text that would take the buffer past what 32-bit ends reach is kept empty.
+    if (text.size() <= maxBytes - bytes_.size()) {
+        bytes_.append(text);
+    }
+    ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+    if constexpr (namesAreBytes) {
+        rows_.push_back(static_cast<std::uint32_t>(row));
+    }
+}
+
+bool OwnTexts::find(std::size_t row, std::string_view& text) const {
+    std::size_t at = row;
+    if constexpr (namesAreBytes) {
+        const auto found = std::lower_bound(rows_.begin(), rows_.end(), row);
+        if (found == rows_.end() || *found != row) {
+            return false;
+        }
+        at = static_cast<std::size_t>(found - rows_.begin());
+    } else if (at >= ends_.size()) {
+        return false;
+    }
+    const std::size_t start = at == 0 ? 0 : ends_[at - 1];
+    text = std::string_view(bytes_).substr(start, ends_[at] - start);
+    return true;
+}
+
+bool OwnTexts::giveBackExcess() {
+    const bool bytes = giveBackBeyondSize(bytes_);
+    const bool ends = giveBackBeyondSize(ends_);
+    const bool rows = giveBackBeyondSize(rows_);
+    return bytes || ends || rows;
+}
+
+std::string_view FileRows::text(std::size_t row) const {
+    std::string_view own;
+    if (texts_.find(row, own)) {
+        return own;
+    }
+    if (names_ != nullptr && row < files_.size() && files_[row] < names_->size()) {
+        return asText((*names_)[files_[row]]);
+    }
+    return {};
 }
 
 bool fillFileRows(FileRows& shown, const NameList& files, std::string_view pattern,
                   const NameRules& rules) {
-    shown.files =
+    const std::vector<std::size_t> matching =
         pattern.empty() ? std::vector<std::size_t>() : rules.matchingInOrder(files, pattern);
-    const bool gaveBack = fitTo(shown.rows, shown.files.size());
-    for (std::size_t row = 0; row < shown.files.size(); ++row) {
-        setRowText(shown.rows[row], files[shown.files[row]], rules);
+    shown.names_ = &files;
+    // A listing holds fewer names than 32 bits count (see NameList).
+    bool gaveBack = fitTo(shown.files_, matching.size());
+    std::transform(matching.begin(), matching.end(), shown.files_.begin(),
+                   [](std::size_t file) { return static_cast<std::uint32_t>(file); });
+    shown.texts_.clear();
+    for (std::size_t row = 0; row < matching.size(); ++row) {
+        const NameList::View name = files[matching[row]];
+        if (!isOwnText(name)) {
+            shown.texts_.add(row, shownText(name, rules));
+        }
     }
+    gaveBack = shown.texts_.giveBackExcess() || gaveBack;
     return gaveBack;
 }
 
 FileRows fileRows(const NameList& files, std::string_view pattern, const NameRules& rules) {
     FileRows shown;
     (void)fillFileRows(shown, files, pattern, rules);
+    return shown;
+}
+
+std::string_view DirectoryRows::text(std::size_t row) const {
+    if (row < ancestors_.size()) {
+        return ancestors_[row];
+    }
+    const std::size_t child = row - ancestors_.size();
+    std::string_view own;
+    if (texts_.find(child, own)) {
+        return own;
+    }
+    return child < order_.size() ? asText(names_[order_[child]]) : std::string_view();
+}
+
+std::filesystem::path::string_type DirectoryRows::path(std::size_t row) const {
+    if (row < ancestors_.size()) {
+        // The root, then the parts down to the row's.
+        std::filesystem::path ancestor = directory_.root_path();
+        const std::filesystem::path parts = directory_.relative_path();
+        auto part = parts.begin();
+        for (std::size_t depth = 0; depth < row && part != parts.end(); ++depth, ++part) {
+            ancestor /= *part;
+        }
+        return ancestor.native();
+    }
+    if (row >= size()) {
+        return {};
+    }
+    // What directory / name gives, for the absolute directory: one separator between,
+    // none added after a root that ends in one.
+    std::filesystem::path::string_type path = directory_.native();
+    if (path.empty() || path.back() != std::filesystem::path::preferred_separator) {
+        path += std::filesystem::path::preferred_separator;
+    }
+    path.append(names_[order_[row - ancestors_.size()]]);
+    return path;
+}
+
+bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& directory,
+                       NameList& subdirectories, const NameRules& rules) {
+    shown.directory_ = directory;
+    shown.ancestors_.clear();
+    shown.ancestors_.push_back(withVisibleControls(rules.decodedPath(directory.root_path())));
+    for (const std::filesystem::path& part : directory.relative_path()) {
+        shown.ancestors_.push_back(withVisibleControls(rules.decodedPath(part)));
+    }
+    std::swap(shown.names_, subdirectories);
+    const NameList& names = shown.names_;
+    const std::vector<std::size_t> order = rules.inOrder(names);
+    bool gaveBack = fitTo(shown.order_, order.size());
+    std::transform(order.begin(), order.end(), shown.order_.begin(),
+                   [](std::size_t name) { return static_cast<std::uint32_t>(name); });
+    shown.texts_.clear();
+    for (std::size_t child = 0; child < order.size(); ++child) {
+        const NameList::View name = names[order[child]];
+        if (!isOwnText(name)) {
+            shown.texts_.add(child, shownText(name, rules));
+        }
+    }
+    gaveBack = shown.texts_.giveBackExcess() || gaveBack;
+    return gaveBack;
+}
+
+DirectoryRows directoryRows(const std::filesystem::path& directory, NameList subdirectories,
+                            const NameRules& rules) {
+    DirectoryRows shown;
+    (void)fillDirectoryRows(shown, directory, subdirectories, rules);
     return shown;
 }
 

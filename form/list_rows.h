@@ -1,10 +1,10 @@
 #pragma once
 
 #include "files/name_list.h"
-#include "form/main_view.h"
 #include "platform/name_rules.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,36 +12,106 @@
 
 namespace vellicor {
 
-// What the directory list shows for a directory: its ancestors from the root down,
-// open, the directory itself the last of them (currentRow); then its subdirectories,
-// closed, in the lists' order. Each row with the directory it stands for.
-//   directoryRows("/home/ann", {"b", "A"}): "/" 0, "home" 1, "ann" 2 open; "A", "b" 3
-struct DirectoryRows {
-    std::vector<DirectoryRow> rows;
-    // As the system's own strings: a std::filesystem::path splits itself into its
-    // parts when made, which for many rows costs far more than the listing.
-    std::vector<std::filesystem::path::string_type> paths;
-    std::size_t currentRow = 0;
-};
-[[nodiscard]] DirectoryRows directoryRows(const std::filesystem::path& directory,
-                                          const NameList& subdirectories, const NameRules& rules);
-// The same, written over shown: the strings and storage of the last rows are used
-// again, and a listing far smaller than the last gives the excess storage back.
-// Returns whether it gave any back.
-bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& directory,
-                       const NameList& subdirectories, const NameRules& rules);
+// The texts of the rows that are not shown as their names, one after another in one
+// buffer, with where each ends. Where the listing's names are bytes, as on POSIX
+// systems, most rows have none and the rows that do are kept in ascending order;
+// where they are wide (Windows), every row has one, and a row's text is found by its
+// place alone.
+class OwnTexts {
+public:
+    // Past this many bytes of texts, a text is kept empty: the ends are 32 bits.
+    static constexpr std::size_t maxBytes = UINT32_MAX;
 
-// What the file list shows for a listing's files and a pattern: the matching files'
-// names, decoded and with controls visible, in the lists' order; each row with the
-// index of its file. An empty pattern shows nothing.
-struct FileRows {
-    std::vector<std::string> rows;
-    std::vector<std::size_t> files;
+    // Empty, keeping the storage.
+    void clear();
+    // The text of row, which comes after every row added before.
+    void add(std::size_t row, std::string_view text);
+    // The row's own text into text; false when it has none.
+    [[nodiscard]] bool find(std::size_t row, std::string_view& text) const;
+    // After a fill: storage far beyond what the texts take is given back. Returns
+    // whether any was.
+    bool giveBackExcess();
+
+private:
+    std::string bytes_;
+    std::vector<std::uint32_t> ends_;
+    // By text, its row; unused where every row has a text.
+    std::vector<std::uint32_t> rows_;
+};
+
+// What the file list shows for a listing's files and a pattern: the matching files,
+// in the lists' order, each shown by its name decoded and with controls visible. A
+// row is its file's 32-bit index in the listing; a name that is its own text
+// (printable ASCII in the system's bytes) is shown from the listing itself, with no
+// copy. The rows stay valid while the listing they were filled from stays unchanged,
+// and until the next fill. An empty pattern shows nothing.
+class FileRows {
+public:
+    [[nodiscard]] std::size_t size() const { return files_.size(); }
+    [[nodiscard]] bool empty() const { return files_.empty(); }
+    // The row's text, UTF-8.
+    [[nodiscard]] std::string_view text(std::size_t row) const;
+    // The index in the listing of the row's file.
+    [[nodiscard]] std::size_t file(std::size_t row) const { return files_[row]; }
+
+private:
+    friend bool fillFileRows(FileRows& shown, const NameList& files, std::string_view pattern,
+                             const NameRules& rules);
+
+    const NameList* names_ = nullptr;
+    std::vector<std::uint32_t> files_;
+    OwnTexts texts_;
 };
 [[nodiscard]] FileRows fileRows(const NameList& files, std::string_view pattern,
                                 const NameRules& rules);
-// The same, written over shown, as fillDirectoryRows does.
+// The same, written over shown: the storage of the last rows is used again, and a
+// listing far smaller than the last gives the excess back. Returns whether it gave
+// any back.
 bool fillFileRows(FileRows& shown, const NameList& files, std::string_view pattern,
                   const NameRules& rules);
+
+// What the directory list shows for a directory: its ancestors from the root down,
+// open, the directory itself the last of them (currentRow); then its subdirectories,
+// closed, in the lists' order. A row's depth and whether it is open follow from its
+// place; the directory it stands for is built when asked for.
+//   directoryRows("/home/ann", {"b", "A"}): "/" 0, "home" 1, "ann" 2 open; "A", "b" 3
+class DirectoryRows {
+public:
+    [[nodiscard]] std::size_t size() const { return ancestors_.size() + order_.size(); }
+    [[nodiscard]] std::size_t currentRow() const {
+        return ancestors_.empty() ? 0 : ancestors_.size() - 1;
+    }
+    // The row's text, UTF-8.
+    [[nodiscard]] std::string_view text(std::size_t row) const;
+    // 0 for the root.
+    [[nodiscard]] std::size_t depth(std::size_t row) const {
+        return row < ancestors_.size() ? row : ancestors_.size();
+    }
+    // The ancestors and the directory itself are drawn open, the subdirectories closed.
+    [[nodiscard]] bool isOpen(std::size_t row) const { return row < ancestors_.size(); }
+    // The directory the row stands for, as the system's string: an ancestor as the
+    // root and the parts down to it, a subdirectory as the directory and its name
+    // with one separator between (none added after a root that ends in one); empty
+    // past the end.
+    [[nodiscard]] std::filesystem::path::string_type path(std::size_t row) const;
+
+private:
+    friend bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& directory,
+                                  NameList& subdirectories, const NameRules& rules);
+
+    std::filesystem::path directory_;
+    std::vector<std::string> ancestors_;
+    // The subdirectories' names, and by row their indexes there.
+    NameList names_;
+    std::vector<std::uint32_t> order_;
+    OwnTexts texts_;
+};
+// directory is absolute and normal; the rows keep the subdirectories' names.
+[[nodiscard]] DirectoryRows directoryRows(const std::filesystem::path& directory,
+                                          NameList subdirectories, const NameRules& rules);
+// The same, written over shown as fillFileRows does. The rows take subdirectories'
+// names and leave it the last rows' ones, for the caller to free.
+bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& directory,
+                       NameList& subdirectories, const NameRules& rules);
 
 } // namespace vellicor

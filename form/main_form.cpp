@@ -97,15 +97,12 @@ void MainForm::cboFileTypes_Click(int index) {
 
 void MainForm::showFileRows() {
     isListingUnused_ = false;
-    // Written over the last rows, whose strings and storage serve again.
-    FileRows shown{std::move(fileRows_), std::move(fileIndexes_)};
     const std::string_view pattern =
         shownFilter_ >= 0
             ? texts::fileTypeFilters.at(static_cast<std::size_t>(shownFilter_)).pattern
             : std::string_view();
-    const bool gaveBack = fillFileRows(shown, files_, pattern, rules_);
-    fileIndexes_ = std::move(shown.files);
-    fileRows_ = std::move(shown.rows);
+    // Written over the last rows, whose storage serves again.
+    const bool gaveBack = fillFileRows(fileRows_, files_, pattern, rules_);
     view_.showFileRows(fileRows_);
     // After the view, which lets go of what it built for the last rows.
     if (gaveBack) {
@@ -113,14 +110,22 @@ void MainForm::showFileRows() {
     }
 }
 
+namespace {
+
+// Swapped out and freed, not moved over: a string moved from a short one keeps its
+// own storage, so a small listing would keep all of the last large one's names.
+void freeNames(NameList& names) {
+    NameList last;
+    std::swap(last, names);
+}
+
+} // namespace
+
 void MainForm::takeFiles(NameList& files) {
-    // Swapped, not moved: a string moved from a short one keeps its own storage, so
-    // a small listing would keep all of the last large one's names.
     std::swap(files_, files);
     // The last listing's names go now, before the rows built from the new one give
     // back what is freed.
-    NameList last;
-    std::swap(last, files);
+    freeNames(files);
 }
 
 std::error_code MainForm::setDirectory(const std::filesystem::path& path) {
@@ -129,12 +134,10 @@ std::error_code MainForm::setDirectory(const std::filesystem::path& path) {
     if (const std::error_code error = readDirectory(target, contents)) {
         return error;
     }
-    DirectoryRows shown{std::move(rows_), std::move(rowPaths_), 0};
-    const bool gaveBack = fillDirectoryRows(shown, target, contents.directories, rules_);
-    rows_ = std::move(shown.rows);
-    rowPaths_ = std::move(shown.paths);
-    currentRow_ = shown.currentRow;
-    view_.showDirectoryRows(rows_, currentRow_);
+    // The rows take the new subdirectories' names and hand back the last ones.
+    const bool gaveBack = fillDirectoryRows(rows_, target, contents.directories, rules_);
+    view_.showDirectoryRows(rows_);
+    freeNames(contents.directories);
     if (gaveBack) {
         giveBackFreedMemory();
     }
@@ -161,14 +164,14 @@ void MainForm::Directory_Change() {
 }
 
 void MainForm::Directory_DblClick(int row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= rowPaths_.size()) {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) {
         return;
     }
-    const std::filesystem::path directory = rowPaths_[static_cast<std::size_t>(row)];
+    const std::filesystem::path directory = rows_.path(static_cast<std::size_t>(row));
     if (const std::error_code error = setDirectory(directory)) {
         showDirectoryError(directory, error);
         // The list shows the directory it stayed on, not the row that failed.
-        view_.showDirectoryRows(rows_, currentRow_);
+        view_.showDirectoryRows(rows_);
     }
 }
 
@@ -278,8 +281,8 @@ int MainForm::driveIndexOf(const std::filesystem::path& path) const {
 }
 
 std::filesystem::path MainForm::fileRowName(std::size_t row) const {
-    return row < fileIndexes_.size() ? std::filesystem::path(files_[fileIndexes_[row]])
-                                     : std::filesystem::path();
+    return row < fileRows_.size() ? std::filesystem::path(files_[fileRows_.file(row)])
+                                  : std::filesystem::path();
 }
 
 std::filesystem::path MainForm::selectedFileName() const {

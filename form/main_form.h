@@ -3,6 +3,7 @@
 #include "files/name_list.h"
 #include "files/native_search_files.h"
 #include "files/working_directory.h"
+#include "form/list_rows.h"
 #include "form/main_view.h"
 #include "form/name_rules.h"
 #include "platform/drive_entry.h"
@@ -66,12 +67,8 @@ public:
 
     // What the lists stand for.
     [[nodiscard]] const std::filesystem::path& directoryPath() const { return path_; }
-    [[nodiscard]] const std::vector<DirectoryRow>& directoryRows() const { return rows_; }
-    // The directory each row of the directory list stands for, by row.
-    [[nodiscard]] const std::vector<std::filesystem::path::string_type>& directoryRowPaths() const {
-        return rowPaths_;
-    }
-    [[nodiscard]] const std::vector<std::string>& fileRows() const { return fileRows_; }
+    [[nodiscard]] const DirectoryRows& directoryRows() const { return rows_; }
+    [[nodiscard]] const FileRows& fileRows() const { return fileRows_; }
     // The file a row of the file list stands for, in the system's own encoding;
     // empty past the end.
     [[nodiscard]] std::filesystem::path fileRowName(std::size_t row) const;
@@ -119,14 +116,11 @@ private:
     std::vector<std::filesystem::path> currentDirectories_;
 
     std::filesystem::path path_;
-    std::vector<DirectoryRow> rows_;
-    // The directory rows' paths, by row.
-    std::vector<std::filesystem::path::string_type> rowPaths_;
-    std::size_t currentRow_ = 0;
-    // The files of the last listing, and those the file list shows, by row.
+    // The directory list's rows, with the subdirectories' names.
+    DirectoryRows rows_;
+    // The files of the last listing, and those the file list shows.
     NameList files_;
-    std::vector<std::size_t> fileIndexes_;
-    std::vector<std::string> fileRows_;
+    FileRows fileRows_;
     // The filter whose pattern the file list has; -1 before the first.
     int shownFilter_ = -1;
     int shownDrive_ = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "form/list_rows.h"
 #include "search/search_host.h"
 
 #include <cstddef>
@@ -23,20 +24,11 @@ struct BoxRequest {
     Answer defaultAnswer = Answer::Yes;
 };
 
-// One row of the directory list: a name to show, its depth in the tree (0 for the
-// root) and whether it is drawn as an open folder (the path's ancestors and the
-// directory itself) or a closed one (its subdirectories).
-struct DirectoryRow {
-    std::string text;
-    std::size_t depth;
-    bool isOpen;
-};
-
 enum class SecondaryForm { results, help, about };
 
 // What the main window's form logic asks of the window that shows it. Texts are
-// UTF-8. Lists are dumb: they show strings and report row indexes; the form keeps
-// what each row stands for. Nothing here notifies a change back: a change the form
+// UTF-8. Lists are dumb: they show the rows' texts and report row indexes; the form
+// keeps what each row stands for. Nothing here notifies a change back: a change the form
 // makes runs the form's own handler where one is due.
 class MainView {
 public:
@@ -48,11 +40,12 @@ public:
 
     // txtDirName.
     virtual void showPath(std::string_view path) = 0;
-    // The directory list, with the row of the directory shown highlighted.
-    virtual void showDirectoryRows(const std::vector<DirectoryRow>& rows,
-                                   std::size_t currentRow) = 0;
-    // The file list, nothing selected.
-    virtual void showFileRows(const std::vector<std::string>& rows) = 0;
+    // The directory list, with the row of the directory shown (rows.currentRow())
+    // highlighted. The rows are the form's, valid until the next call here; a view
+    // reads what it shows from them.
+    virtual void showDirectoryRows(const DirectoryRows& rows) = 0;
+    // The file list, nothing selected; the rows likewise.
+    virtual void showFileRows(const FileRows& rows) = 0;
     // The file list's selected row; -1 when none is.
     [[nodiscard]] virtual int selectedFileRow() const = 0;
 

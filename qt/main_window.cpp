@@ -254,11 +254,11 @@ void MainMenu::showPath(std::string_view path) {
     txtDirName->setText(toQString(withVisibleControls(path)));
 }
 
-void MainMenu::showDirectoryRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow) {
-    Directory->showRows(rows, currentRow, form_->directoryRowPaths());
+void MainMenu::showDirectoryRows(const DirectoryRows& rows) {
+    Directory->showRows(rows);
 }
 
-void MainMenu::showFileRows(const std::vector<std::string>& rows) {
+void MainMenu::showFileRows(const FileRows& rows) {
     File->showRows(rows, [this](std::size_t row) { return form_->fileRowName(row); });
 }
 

@@ -60,8 +60,8 @@ public:
     void showStatus(std::string_view text) override;
     Answer showMessageBox(const BoxRequest& box) override;
     void showPath(std::string_view path) override;
-    void showDirectoryRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow) override;
-    void showFileRows(const std::vector<std::string>& rows) override;
+    void showDirectoryRows(const DirectoryRows& rows) override;
+    void showFileRows(const FileRows& rows) override;
     [[nodiscard]] int selectedFileRow() const override;
     void showDrives(const std::vector<std::string>& labels) override;
     void chooseDrive(int index) override;

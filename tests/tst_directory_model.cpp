@@ -95,8 +95,8 @@ void TestDirectoryModel::directoryModel() {
             subdirectories.add(name.native());
         }
         const vellicor::DirectoryRows& rows = shownRows.emplace_back(
-            vellicor::directoryRows(listing.directory, subdirectories, rules));
-        model.show(rows.rows, rows.currentRow, rows.paths);
+            vellicor::directoryRows(listing.directory, std::move(subdirectories), rules));
+        model.show(rows);
         QVERIFY(!QTest::currentTestFailed());
         // Every entry answers for its path.
         const QModelIndex last = model.shownIndex();

@@ -42,8 +42,8 @@ public:
     void show(const vellicor::NameList& files, const QString& pattern) {
         files_ = files;
         rows_ = vellicor::fileRows(files_, pattern.toStdString(), rules_);
-        model_.showRows(rows_.rows,
-                        [this](std::size_t row) { return fs::path(files_[rows_.files.at(row)]); });
+        model_.showRows(rows_,
+                        [this](std::size_t row) { return fs::path(files_[rows_.file(row)]); });
     }
 
 private:

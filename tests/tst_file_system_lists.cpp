@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 using vellicor::DirectoryList;
 namespace fs = std::filesystem;
@@ -50,8 +51,9 @@ std::error_code show(DirectoryList& list, const fs::path& path, vellicor::Direct
     if (const std::error_code error = vellicor::readDirectory(target, contents)) {
         return error;
     }
-    rows = vellicor::directoryRows(target, contents.directories, vellicor::QtNameRules());
-    list.showRows(rows.rows, rows.currentRow, rows.paths);
+    rows =
+        vellicor::directoryRows(target, std::move(contents.directories), vellicor::QtNameRules());
+    list.showRows(rows);
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "win32/window_controls.h"
 
 #include <algorithm>
+#include <climits>
 #include <commctrl.h>
 #include <shellapi.h>
 #include <utility>
@@ -412,47 +413,64 @@ LRESULT MainWindow::onNotify(const NMHDR& header) {
         if ((find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 || find.lvfi.psz == nullptr) {
             return -1;
         }
-        const std::vector<std::wstring>& texts =
-            header.hwndFrom == directory ? directoryTexts_ : fileTexts_;
-        const std::wstring_view typed(find.lvfi.psz);
-        for (std::size_t step = 0; step < texts.size(); ++step) {
-            const std::size_t row =
-                (static_cast<std::size_t>(std::max(find.iStart, 0)) + step) % texts.size();
-            const std::wstring& text = texts[row];
-            if (text.size() >= typed.size() &&
-                CompareStringOrdinal(text.data(), static_cast<int>(typed.size()), typed.data(),
-                                     static_cast<int>(typed.size()), TRUE) == CSTR_EQUAL) {
-                return static_cast<LRESULT>(row);
-            }
-        }
-        return -1;
+        return findRow(header.hwndFrom == directory, find.lvfi.psz, find.iStart);
     }
     default:
         return 0;
     }
 }
 
-void MainWindow::answerRowText(NMLVDISPINFOW& request) const {
+namespace {
+
+// The rows' count and texts, whichever list's they are.
+template <typename Rows> std::size_t rowCount(const Rows* rows) {
+    return rows != nullptr ? rows->size() : 0;
+}
+
+} // namespace
+
+LRESULT MainWindow::findRow(bool inDirectory, std::wstring_view typed, int start) {
+    const std::size_t count = inDirectory ? rowCount(directoryRows_) : rowCount(fileRows_);
+    if (count == 0 || typed.empty() || typed.size() > INT_MAX / 3) {
+        return -1;
+    }
+    for (std::size_t step = 0; step < count; ++step) {
+        const std::size_t row = (static_cast<std::size_t>(std::max(start, 0)) + step) % count;
+        const std::string_view text =
+            inDirectory ? directoryRows_->text(row) : fileRows_->text(row);
+        // Only the text's start is widened: a UTF-16 unit takes at most three bytes.
+        widenInto(text.substr(0, 3 * typed.size()), rowText_);
+        if (rowText_.size() >= typed.size() &&
+            CompareStringOrdinal(rowText_.data(), static_cast<int>(typed.size()), typed.data(),
+                                 static_cast<int>(typed.size()), TRUE) == CSTR_EQUAL) {
+            return static_cast<LRESULT>(row);
+        }
+    }
+    return -1;
+}
+
+void MainWindow::answerRowText(NMLVDISPINFOW& request) {
     LVITEMW& item = request.item;
     const bool isDirectory = request.hdr.hwndFrom == control("Directory");
-    const std::vector<std::wstring>& texts = isDirectory ? directoryTexts_ : fileTexts_;
-    if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= texts.size()) {
+    const std::size_t count = isDirectory ? rowCount(directoryRows_) : rowCount(fileRows_);
+    if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= count) {
         return;
     }
     const auto row = static_cast<std::size_t>(item.iItem);
     if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
-        const std::wstring& text = texts[row];
+        // Widened only now, for the row the list paints.
+        widenInto(isDirectory ? directoryRows_->text(row) : fileRows_->text(row), rowText_);
         const std::size_t length =
-            std::min(text.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
-        std::copy_n(text.data(), length, item.pszText);
+            std::min(rowText_.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
+        std::copy_n(rowText_.data(), length, item.pszText);
         item.pszText[length] = L'\0';
     }
     if (isDirectory) {
         if ((item.mask & LVIF_IMAGE) != 0) {
-            item.iImage = directoryRows_[row].isOpen ? openFolderIcon_ : closedFolderIcon_;
+            item.iImage = directoryRows_->isOpen(row) ? openFolderIcon_ : closedFolderIcon_;
         }
         if ((item.mask & LVIF_INDENT) != 0) {
-            item.iIndent = static_cast<int>(directoryRows_[row].depth);
+            item.iIndent = static_cast<int>(directoryRows_->depth(row));
         }
     }
 }
@@ -525,17 +543,12 @@ void MainWindow::showPath(std::string_view path) {
     SetWindowTextW(control("txtDirName"), widen(path).c_str());
 }
 
-void MainWindow::showDirectoryRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow) {
-    directoryRows_ = rows;
-    directoryTexts_.clear();
-    directoryTexts_.reserve(rows.size());
-    for (const DirectoryRow& row : rows) {
-        directoryTexts_.push_back(widen(row.text));
-    }
+void MainWindow::showDirectoryRows(const DirectoryRows& rows) {
+    directoryRows_ = &rows;
     HWND list = control("Directory");
     ListView_SetItemCountEx(list, static_cast<int>(rows.size()), 0);
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    if (currentRow < rows.size()) {
+    if (const std::size_t currentRow = rows.currentRow(); currentRow < rows.size()) {
         const int row = static_cast<int>(currentRow);
         ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED,
                               LVIS_SELECTED | LVIS_FOCUSED);
@@ -544,12 +557,8 @@ void MainWindow::showDirectoryRows(const std::vector<DirectoryRow>& rows, std::s
     fitColumn(list);
 }
 
-void MainWindow::showFileRows(const std::vector<std::string>& rows) {
-    fileTexts_.clear();
-    fileTexts_.reserve(rows.size());
-    for (const std::string& row : rows) {
-        fileTexts_.push_back(widen(row));
-    }
+void MainWindow::showFileRows(const FileRows& rows) {
+    fileRows_ = &rows;
     HWND list = control("File");
     ListView_SetItemCountEx(list, static_cast<int>(rows.size()), 0);
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);

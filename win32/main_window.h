@@ -54,8 +54,8 @@ public:
     void showStatus(std::string_view text) override;
     Answer showMessageBox(const BoxRequest& box) override;
     void showPath(std::string_view path) override;
-    void showDirectoryRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow) override;
-    void showFileRows(const std::vector<std::string>& rows) override;
+    void showDirectoryRows(const DirectoryRows& rows) override;
+    void showFileRows(const FileRows& rows) override;
     [[nodiscard]] int selectedFileRow() const override;
     void showDrives(const std::vector<std::string>& labels) override;
     void chooseDrive(int index) override;
@@ -80,7 +80,10 @@ private:
     // Enter: what a double-click does in the control with the focus.
     void onEnter();
     LRESULT onNotify(const NMHDR& header);
-    void answerRowText(NMLVDISPINFOW& request) const;
+    void answerRowText(NMLVDISPINFOW& request);
+    // Type-ahead: the first row from start on whose text begins with typed, without
+    // regard to case; -1 when none does.
+    [[nodiscard]] LRESULT findRow(bool inDirectory, std::wstring_view typed, int start);
     void comboChanged(HWND combo, int code);
     SecondaryWindowBase& secondary(SecondaryForm window);
 
@@ -97,9 +100,12 @@ private:
     int openFolderIcon_ = 0;
     int closedFolderIcon_ = 0;
 
-    std::vector<std::wstring> directoryTexts_;
-    std::vector<DirectoryRow> directoryRows_;
-    std::vector<std::wstring> fileTexts_;
+    // The form's rows, which it keeps until it shows others: the virtual lists ask
+    // for each row's text as they paint it.
+    const DirectoryRows* directoryRows_ = nullptr;
+    const FileRows* fileRows_ = nullptr;
+    // A row's text widened, for the notification that asked for it.
+    std::wstring rowText_;
     // The control that had the focus when the window was last deactivated.
     HWND focus_ = nullptr;
     // Set by end(): the window's destruction ends the message loop.

@@ -16,6 +16,18 @@ std::wstring widen(std::string_view utf8) {
     return wide;
 }
 
+void widenInto(std::string_view utf8, std::wstring& wide) {
+    if (utf8.empty() || utf8.size() > INT_MAX) {
+        wide.clear();
+        return;
+    }
+    // A UTF-8 text never takes fewer bytes than UTF-16 units.
+    wide.resize(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                           wide.data(), static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
 std::string narrow(std::wstring_view utf16) {
     if (utf16.empty() || utf16.size() > INT_MAX) {
         return {};

@@ -9,6 +9,9 @@ namespace vellicor::win32 {
 // The form's texts are UTF-8; Windows' wide calls take UTF-16.
 //   widen("Caf\xc3\xa9") == L"Café"
 [[nodiscard]] std::wstring widen(std::string_view utf8);
+// The same into wide, whose storage serves again: no allocation once it is large
+// enough.
+void widenInto(std::string_view utf8, std::wstring& wide);
 //   narrow(L"Café") == "Caf\xc3\xa9"
 [[nodiscard]] std::string narrow(std::wstring_view utf16);
 

@@ -41,9 +41,8 @@ DirectoryList::DirectoryList(QWidget* parent)
     });
 }
 
-void DirectoryList::showRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
-                             const std::vector<std::filesystem::path::string_type>& paths) {
-    model_->show(rows, currentRow, paths);
+void DirectoryList::showRows(const DirectoryRows& rows) {
+    model_->show(rows);
     showShown();
 }
 

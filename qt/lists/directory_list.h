@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form/main_view.h"
+#include "form/list_rows.h"
 #include "qt/first_paint.h"
 
 #include <QTreeView>
@@ -26,9 +26,9 @@ class DirectoryList : public QTreeView {
 public:
     explicit DirectoryList(QWidget* parent);
 
-    // Shows the form's rows, the row of currentRow highlighted; paths by row.
-    void showRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
-                  const std::vector<std::filesystem::path::string_type>& paths);
+    // Shows the form's rows, the current row highlighted. They stay the caller's and
+    // must not change until the next show.
+    void showRows(const DirectoryRows& rows);
 
     // The directory an entry stands for.
     [[nodiscard]] static std::filesystem::path entryPath(const QModelIndex& entry);

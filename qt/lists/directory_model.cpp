@@ -17,41 +17,31 @@ void DirectoryModel::setIcons(QVariant open, QVariant closed) {
     // Every entry's decoration: each ancestor alone at its level, then the
     // subdirectories under the last.
     const QList<int> roles{Qt::DecorationRole};
-    for (std::size_t id = 0; id < ancestors_.size(); ++id) {
+    for (std::size_t id = 0; id < ancestors_; ++id) {
         const QModelIndex ancestor = entryIndex(id);
         Q_EMIT dataChanged(ancestor, ancestor, roles);
     }
     if (childCount() != 0) {
-        Q_EMIT dataChanged(entryIndex(ancestors_.size()), entryIndex(entryCount() - 1), roles);
+        Q_EMIT dataChanged(entryIndex(ancestors_), entryIndex(entryCount() - 1), roles);
     }
 }
 
-void DirectoryModel::show(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
-                          const std::vector<std::filesystem::path::string_type>& paths) {
-    // The few ancestors are copied; the subdirectories, up to many thousands, stay the
-    // form's, and only the rows the view asks for are converted.
-    std::vector<Entry> ancestors;
-    for (std::size_t row = 0; row < rows.size() && row <= currentRow; ++row) {
-        ancestors.push_back(
-            {QString::fromStdString(rows[row].text),
-             row < paths.size() ? std::filesystem::path(paths[row]) : std::filesystem::path()});
-    }
+void DirectoryModel::show(const DirectoryRows& rows) {
     beginResetModel();
-    ancestors_ = std::move(ancestors);
-    formRows_ = &rows;
-    formPaths_ = &paths;
+    rows_ = &rows;
+    ancestors_ = rows.size() == 0 ? 0 : rows.currentRow() + 1;
     endResetModel();
 }
 
 QModelIndex DirectoryModel::shownIndex() const {
-    return ancestors_.empty() ? QModelIndex() : entryIndex(ancestors_.size() - 1);
+    return ancestors_ == 0 ? QModelIndex() : entryIndex(ancestors_ - 1);
 }
 
 QModelIndex DirectoryModel::entryIndex(std::size_t id) const {
     if (id >= entryCount()) {
         return {};
     }
-    const std::size_t ancestors = ancestors_.size();
+    const std::size_t ancestors = ancestors_;
     const int row = id < ancestors ? 0 : static_cast<int>(id - ancestors);
     return createIndex(row, 0, static_cast<quintptr>(id));
 }
@@ -64,7 +54,7 @@ QModelIndex DirectoryModel::index(int row, int column, const QModelIndex& parent
         return entryIndex(0);
     }
     const std::size_t id = parent.internalId();
-    const std::size_t ancestors = ancestors_.size();
+    const std::size_t ancestors = ancestors_;
     return entryIndex(id + 1 < ancestors ? id + 1 : ancestors + static_cast<std::size_t>(row));
 }
 
@@ -73,21 +63,21 @@ QModelIndex DirectoryModel::parent(const QModelIndex& child) const {
         return {};
     }
     const std::size_t id = child.internalId();
-    return entryIndex(id < ancestors_.size() ? id - 1 : ancestors_.size() - 1);
+    return entryIndex(id < ancestors_ ? id - 1 : ancestors_ - 1);
 }
 
 int DirectoryModel::rowCount(const QModelIndex& parent) const {
     if (!parent.isValid()) {
-        return ancestors_.empty() ? 0 : 1;
+        return ancestors_ == 0 ? 0 : 1;
     }
     if (parent.column() != 0) {
         return 0;
     }
     const std::size_t id = parent.internalId();
-    if (id + 1 < ancestors_.size()) {
+    if (id + 1 < ancestors_) {
         return 1;
     }
-    return id + 1 == ancestors_.size() ? static_cast<int>(childCount()) : 0;
+    return id + 1 == ancestors_ ? static_cast<int>(childCount()) : 0;
 }
 
 int DirectoryModel::columnCount(const QModelIndex& /*parent*/) const {
@@ -99,7 +89,7 @@ Qt::ItemFlags DirectoryModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     }
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return index.internalId() < ancestors_.size() ? flags : flags | Qt::ItemNeverHasChildren;
+    return index.internalId() < ancestors_ ? flags : flags | Qt::ItemNeverHasChildren;
 }
 
 QVariant DirectoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -114,29 +104,16 @@ QVariant DirectoryModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const std::size_t id = index.internalId();
-    const bool isAncestor = id < ancestors_.size();
-    if (!isAncestor) {
-        // The form's rows are in the model's order: ancestors first, then the children.
-        switch (role) {
-        case Qt::DisplayRole:
-            return QString::fromStdString((*formRows_)[id].text);
-        case Qt::DecorationRole:
-            return closedIcon_;
-        case pathRole:
-            return id < formPaths_->size() ? toNativeBytes(std::filesystem::path((*formPaths_)[id]))
-                                           : QByteArray();
-        default:
-            return {};
-        }
-    }
-    const Entry& entry = ancestors_[id];
+    const bool isAncestor = id < ancestors_;
     switch (role) {
-    case Qt::DisplayRole:
-        return entry.text;
+    case Qt::DisplayRole: {
+        const std::string_view text = rows_->text(id);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
     case Qt::DecorationRole:
-        return openIcon_;
+        return isAncestor ? openIcon_ : closedIcon_;
     case pathRole:
-        return toNativeBytes(entry.path);
+        return toNativeBytes(std::filesystem::path(rows_->path(id)));
     default:
         return {};
     }

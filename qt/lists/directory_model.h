@@ -1,14 +1,13 @@
 #pragma once
 
 #include "files/name_list.h"
-#include "form/main_view.h"
+#include "form/list_rows.h"
 
 #include <QAbstractItemModel>
 #include <QString>
 #include <QVariant>
 
-#include <filesystem>
-#include <vector>
+#include <cstddef>
 
 namespace vellicor {
 
@@ -31,16 +30,15 @@ public:
     // The decorations of ancestors and of subdirectories: an open and a closed folder.
     // Entries already shown are told of the change.
     void setIcons(QVariant open, QVariant closed);
-    // Shows directory (absolute and normal) with the given subdirectory names.
-    // Shows the rows the form gives: up to currentRow the ancestors, the last of them
-    // the shown directory, then its subdirectories; paths by row. Both stay the
-    // caller's and must not change until the next show.
-    void show(const std::vector<DirectoryRow>& rows, std::size_t currentRow,
-              const std::vector<std::filesystem::path::string_type>& paths);
+    // Shows the rows the form gives: up to the current row the ancestors, the last of
+    // them the shown directory, then its subdirectories. They stay the caller's and
+    // must not change until the next show; only the rows the view asks for are
+    // converted.
+    void show(const DirectoryRows& rows);
 
     // The entry of the shown directory, the last of its ancestors.
     [[nodiscard]] QModelIndex shownIndex() const;
-    [[nodiscard]] std::size_t ancestorCount() const { return ancestors_.size(); }
+    [[nodiscard]] std::size_t ancestorCount() const { return ancestors_; }
     // The entry with that internal id; invalid past the end.
     [[nodiscard]] QModelIndex entryIndex(std::size_t id) const;
 
@@ -56,21 +54,15 @@ public:
                                       int role) const override;
 
 private:
-    struct Entry {
-        QString text;
-        std::filesystem::path path;
-    };
-
     [[nodiscard]] std::size_t childCount() const {
-        return formRows_ != nullptr ? formRows_->size() - ancestors_.size() : 0;
+        return rows_ != nullptr && rows_->size() > ancestors_ ? rows_->size() - ancestors_ : 0;
     }
-    [[nodiscard]] std::size_t entryCount() const { return ancestors_.size() + childCount(); }
+    [[nodiscard]] std::size_t entryCount() const { return ancestors_ + childCount(); }
 
-    std::vector<Entry> ancestors_;
-    // The form's rows and their paths, which it keeps unchanged until it shows others:
-    // the subdirectories are shown from there.
-    const std::vector<DirectoryRow>* formRows_ = nullptr;
-    const std::vector<std::filesystem::path::string_type>* formPaths_ = nullptr;
+    // The form's rows, which it keeps unchanged until it shows others, and how many of
+    // them were ancestors when shown.
+    const DirectoryRows* rows_ = nullptr;
+    std::size_t ancestors_ = 0;
     QVariant openIcon_;
     QVariant closedIcon_;
 };

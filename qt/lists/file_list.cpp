@@ -42,7 +42,7 @@ FileList::FileList(QWidget* parent)
     useInactiveSelection(*this);
 }
 
-void FileList::showRows(const std::vector<std::string>& rows,
+void FileList::showRows(const FileRows& rows,
                         std::function<std::filesystem::path(std::size_t)> names) {
     model_->showRows(rows, std::move(names));
 }

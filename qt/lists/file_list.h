@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/name_list.h"
+#include "form/list_rows.h"
 
 #include <QListView>
 
@@ -27,8 +28,7 @@ public:
 
     // Shows the form's rows, nothing selected, with the name each stands for. The rows
     // stay the caller's and must not change until the next change here.
-    void showRows(const std::vector<std::string>& rows,
-                  std::function<std::filesystem::path(std::size_t)> names);
+    void showRows(const FileRows& rows, std::function<std::filesystem::path(std::size_t)> names);
     // The selected row; -1 when none is.
     [[nodiscard]] int selectedRow() const;
 

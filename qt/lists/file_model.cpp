@@ -7,7 +7,7 @@ namespace vellicor {
 FileModel::FileModel(QObject* parent)
     : QAbstractListModel(parent) {}
 
-void FileModel::showRows(const std::vector<std::string>& rows,
+void FileModel::showRows(const FileRows& rows,
                          std::function<std::filesystem::path(std::size_t)> names) {
     beginResetModel();
     shownRows_ = &rows;
@@ -35,7 +35,8 @@ QVariant FileModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const auto row = static_cast<std::size_t>(index.row());
-    return QString::fromStdString((*shownRows_)[row]);
+    const std::string_view text = shownRows_->text(row);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace vellicor

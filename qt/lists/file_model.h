@@ -1,5 +1,7 @@
 #pragma once
 
+#include "form/list_rows.h"
+
 #include <QAbstractListModel>
 #include <QString>
 #include <QVariant>
@@ -7,8 +9,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <string>
-#include <vector>
 
 namespace vellicor {
 
@@ -24,8 +24,7 @@ public:
     // Shows the rows the form gives, as they are, with the name each stands for. The rows stay the
     // caller's and must not change until the next change here; only those the view asks for are
     // converted.
-    void showRows(const std::vector<std::string>& rows,
-                  std::function<std::filesystem::path(std::size_t)> names);
+    void showRows(const FileRows& rows, std::function<std::filesystem::path(std::size_t)> names);
 
     // The row's name in the system's own encoding; empty past the end.
     [[nodiscard]] std::filesystem::path name(int row) const;
@@ -37,7 +36,7 @@ private:
     [[nodiscard]] std::size_t shownRowCount() const;
 
     // The form's rows, when it gave them, and the names they stand for.
-    const std::vector<std::string>* shownRows_ = nullptr;
+    const FileRows* shownRows_ = nullptr;
     std::function<std::filesystem::path(std::size_t)> shownNames_;
 };
 

@@ -71,24 +71,30 @@ void ScriptedMainView::showPath(std::string_view path) {
     log.push_back("path: " + shown(path));
 }
 
-void ScriptedMainView::showDirectoryRows(const std::vector<DirectoryRow>& rows,
-                                         std::size_t currentRow) {
-    directoryRows = rows;
+void ScriptedMainView::showDirectoryRows(const DirectoryRows& rows) {
+    directoryRows.clear();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        directoryRows.push_back({std::string(rows.text(row)), rows.depth(row), rows.isOpen(row)});
+    }
+    const std::size_t currentRow = rows.currentRow();
     currentDirectoryRow = currentRow;
     // The shown directory's own row, highlighted, then its subdirectories.
     std::string line = "dirs:";
-    for (std::size_t row = currentRow; row < rows.size(); ++row) {
-        const std::string& text = rows[row].text;
+    for (std::size_t row = currentRow; row < directoryRows.size(); ++row) {
+        const std::string& text = directoryRows[row].text;
         line += row == currentRow ? " [" + text + "]" : " " + text;
     }
     log.push_back(line);
 }
 
-void ScriptedMainView::showFileRows(const std::vector<std::string>& rows) {
-    fileRows = rows;
+void ScriptedMainView::showFileRows(const FileRows& rows) {
+    fileRows.clear();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        fileRows.emplace_back(rows.text(row));
+    }
     selectedRow = -1;
     std::string line = "files:";
-    for (const std::string& row : rows) {
+    for (const std::string& row : fileRows) {
         line += " " + row;
     }
     log.push_back(line);

@@ -25,8 +25,8 @@ public:
     void showStatus(std::string_view text) override;
     Answer showMessageBox(const BoxRequest& box) override;
     void showPath(std::string_view path) override;
-    void showDirectoryRows(const std::vector<DirectoryRow>& rows, std::size_t currentRow) override;
-    void showFileRows(const std::vector<std::string>& rows) override;
+    void showDirectoryRows(const DirectoryRows& rows) override;
+    void showFileRows(const FileRows& rows) override;
     [[nodiscard]] int selectedFileRow() const override { return selectedRow; }
     void showDrives(const std::vector<std::string>& labels) override;
     void chooseDrive(int index) override;
@@ -38,7 +38,14 @@ public:
     void closeWindow(SecondaryForm window) override;
     void end() override;
 
-    // What the lists show now.
+    // A directory list's row as it was shown.
+    struct DirectoryRow {
+        std::string text;
+        std::size_t depth;
+        bool isOpen;
+    };
+
+    // What the lists show now, copied.
     std::vector<std::string> fileRows;
     std::vector<DirectoryRow> directoryRows;
     std::size_t currentDirectoryRow = 0;

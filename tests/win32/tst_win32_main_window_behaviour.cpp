@@ -262,6 +262,34 @@ TEST(Win32MainWindow, TheThreeFiltersNarrowAndWidenTheFileList) {
     EXPECT_TRUE(fixture.boxes.asked.empty());
 }
 
+// Typing a name's first letters goes to the first row whose text begins with them,
+// without regard to case; from a row on, past the end round to the start.
+TEST(Win32MainWindow, TypedLettersFindARowByItsStart) {
+    MainWindowFixture fixture;
+    for (const wchar_t* name : {L"alpha.cfg", L"Beta.cfg", L"bexx.cfg", L"\u00e9cole.cfg"}) {
+        ASSERT_TRUE(writeFile(fixture.directory() / name, "x"));
+    }
+    fixture.start();
+    HWND filters = fixture.control("cboFileTypes");
+    SetFocus(filters);
+    pressKey(fixture.window(), filters, VK_END);
+    HWND files = fixture.control("File");
+    ASSERT_EQ(rowTexts(files), (std::vector<std::wstring>{L"alpha.cfg", L"Beta.cfg", L"bexx.cfg",
+                                                          L"\u00e9cole.cfg"}));
+    const auto find = [files](const wchar_t* typed, int start) {
+        LVFINDINFOW info{};
+        info.flags = LVFI_STRING | LVFI_PARTIAL;
+        info.psz = typed;
+        return ListView_FindItem(files, start, &info);
+    };
+    EXPECT_EQ(find(L"BE", -1), 1);
+    EXPECT_EQ(find(L"bEx", -1), 2);
+    EXPECT_EQ(find(L"a", 2), 0);
+    EXPECT_EQ(find(L"\u00c9C", -1), 3);
+    EXPECT_EQ(find(L"bexx.cfg!", -1), -1);
+    EXPECT_EQ(find(L"x", -1), -1);
+}
+
 TEST(Win32MainWindow, OpeningADirectoryMovesTheListsAndThePathBox) {
     MainWindowFixture fixture;
     std::filesystem::create_directories(fixture.directory() / "C172" / "panel");
