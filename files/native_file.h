@@ -55,6 +55,12 @@ private:
     [[nodiscard]] std::error_code checkOpened(int handle);
 
     int handle_ = -1;
+#ifndef _WIN32
+    // The size the file had when its type was checked (-1 when it told none, as
+    // pseudo-files do), and how far it has been read since.
+    long long sizeAtOpen_ = -1;
+    long long position_ = 0;
+#endif
 };
 
 // Reads the first limit bytes of the open file (all of it when shorter) into content,
@@ -83,10 +89,13 @@ private:
     friend ReplaceError replaceFile(const WorkingDirectory& directory,
                                     const std::filesystem::path& name, std::string_view bytes);
 #ifndef _WIN32
-    // The fresh file in the directory open as directory (taken over), for the target
-    // of that bare name there, created with mode (less the umask).
-    [[nodiscard]] std::error_code createIn(int directory, std::string name, unsigned mode);
+    // The fresh file in the directory open as directory (taken over when owned, else
+    // only borrowed for as long as this lives), for the target of that bare name
+    // there, created with mode (less the umask).
+    [[nodiscard]] std::error_code createIn(int directory, bool owned, std::string name,
+                                           unsigned mode);
     int directory_ = -1;
+    bool ownsDirectory_ = false;
     std::string targetName_;
     std::string temporaryName_;
 #else

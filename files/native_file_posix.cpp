@@ -65,8 +65,6 @@ public:
         descriptor_ = descriptor;
         owned_ = owned;
     }
-    // A descriptor of its own, for a ReplacementFile to take over.
-    [[nodiscard]] int duplicate() const { return ::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0); }
     [[nodiscard]] int get() const { return descriptor_; }
 
 private:
@@ -228,6 +226,16 @@ std::error_code LinkWalk::follow(const std::string& component, const struct stat
     }
     // The link's text is read from the link's own directory, where the walk stands.
     return walk(text, toDirectory);
+}
+
+// The mode a fresh file taking the place of a file of mode old is created with: old's
+// own permission bits where, while the fresh file may still have the wrong group,
+// they give no one more than the finished file gives everyone (the group's bits
+// within the others'); otherwise 0600, and the bits are set once the group is right.
+unsigned freshModeFor(mode_t old) {
+    const mode_t bits = old & 0777;
+    const bool groupWithinOthers = (((bits >> 3U) & ~bits) & 07U) == 0;
+    return (old & 07000) == 0 && groupWithinOthers ? bits : 0600;
 }
 
 bool mayNotCreateThere(const std::error_code& error) {
@@ -392,6 +400,8 @@ std::error_code InputFile::open(const WorkingDirectory& directory,
 
 std::error_code InputFile::checkOpened(int handle) {
     handle_ = handle;
+    sizeAtOpen_ = -1;
+    position_ = 0;
     // The type check goes on the open descriptor, so nothing can be swapped in between.
     struct stat info {};
     if (::fstat(handle_, &info) != 0) {
@@ -406,6 +416,9 @@ std::error_code InputFile::checkOpened(int handle) {
     if (!S_ISREG(info.st_mode)) {
         close();
         return make_error_code(FileError::notRegularFile);
+    }
+    if (info.st_size > 0) {
+        sizeAtOpen_ = info.st_size;
     }
     return {};
 }
@@ -431,7 +444,14 @@ std::size_t InputFile::read(char* buffer, std::size_t size, std::error_code& err
         if (count == 0) {
             break;
         }
+        const bool shortRead = static_cast<std::size_t>(count) < size - total;
         total += static_cast<std::size_t>(count);
+        position_ += count;
+        // Short of what was asked and at the size the file had: that is its end, and
+        // asking again would only be told so.
+        if (shortRead && position_ == sizeAtOpen_) {
+            break;
+        }
     }
     return total;
 }
@@ -450,12 +470,14 @@ std::error_code ReplacementFile::create(const std::filesystem::path& target) {
     if (directory < 0) {
         return lastError();
     }
-    return createIn(directory, target.filename().string(), 0666);
+    return createIn(directory, true, target.filename().string(), 0666);
 }
 
-std::error_code ReplacementFile::createIn(int directory, std::string name, unsigned mode) {
+std::error_code ReplacementFile::createIn(int directory, bool owned, std::string name,
+                                          unsigned mode) {
     discard();
     directory_ = directory;
+    ownsDirectory_ = owned;
     // A few tries, in case a name is taken by a leftover of an earlier run.
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = detail::freshName(name);
@@ -516,10 +538,11 @@ void ReplacementFile::discard() {
         ::unlinkat(directory_, temporaryName_.c_str(), 0);
         temporaryName_.clear();
     }
-    if (directory_ >= 0) {
+    if (directory_ >= 0 && ownsDirectory_) {
         ::close(directory_);
-        directory_ = -1;
     }
+    directory_ = -1;
+    ownsDirectory_ = false;
 }
 
 ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesystem::path& name,
@@ -547,12 +570,10 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
     const auto replaceByRename = [&](unsigned mode, int oldHandle, const struct stat* old,
                                      bool& keepsFile) {
         keepsFile = true;
-        const int directoryCopy = walk.directory().duplicate();
-        if (directoryCopy < 0) {
-            return lastError();
-        }
+        // The walk keeps the directory open for longer than the fresh file lives.
         ReplacementFile file;
-        if (const std::error_code error = file.createIn(directoryCopy, walk.name(), mode)) {
+        if (const std::error_code error =
+                file.createIn(walk.directory().get(), false, walk.name(), mode)) {
             return error;
         }
         if (old != nullptr) {
@@ -566,7 +587,8 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
             keepsFile = fresh.st_uid == old->st_uid &&
                         (fresh.st_gid == old->st_gid ||
                          ::fchown(file.handle_, static_cast<uid_t>(-1), old->st_gid) == 0) &&
-                        ::fchmod(file.handle_, old->st_mode & 07777) == 0 &&
+                        ((fresh.st_mode & 07777) == (old->st_mode & 07777) ||
+                         ::fchmod(file.handle_, old->st_mode & 07777) == 0) &&
                         posix::copyExtendedAttributes(oldHandle, file.handle_);
             if (!keepsFile) {
                 return std::error_code();
@@ -612,7 +634,7 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
     } else if (info.st_nlink > 1) {
         error = posix::writeInPlace(handle, bytes);
     } else {
-        error = replaceByRename(0600, handle, &info, keepsFile);
+        error = replaceByRename(freshModeFor(info.st_mode), handle, &info, keepsFile);
         if (!keepsFile || mayNotCreateThere(error.reason)) {
             error = posix::writeInPlace(handle, bytes);
         }

@@ -13,10 +13,19 @@ const char* find(const char* from, const char* end, char byte) {
 } // namespace
 
 std::string scanGauges(std::string_view content) {
+    std::string result;
+    appendGauges(content, result);
+    return result;
+}
+
+void appendGauges(std::string_view content, std::string& result) {
     if (content.size() > maxScanLength) {
         content = content.substr(0, maxScanLength);
     }
-    std::string result;
+    // The text is never longer than the bytes scanned: each entry's "gauge??=" gives
+    // way to a space and a comma. Room for all of it at once spares the copies of
+    // growing.
+    result.reserve(result.size() + content.size());
     const char* const begin = content.data();
     const char* const end = begin + content.size();
     const char* p = begin;
@@ -46,7 +55,6 @@ std::string scanGauges(std::string_view content) {
         result.push_back(',');
         p = comma + 1;
     }
-    return result;
 }
 
 } // namespace vellicor

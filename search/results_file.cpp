@@ -6,21 +6,27 @@ namespace vellicor {
 
 namespace {
 
-void appendLittleEndian16(std::string& out, std::uint16_t value) {
-    out.push_back(static_cast<char>(value & 0xFFU));
-    out.push_back(static_cast<char>(value >> 8U));
+void putLittleEndian16(char* out, std::uint16_t value) {
+    out[0] = static_cast<char>(value & 0xFFU);
+    out[1] = static_cast<char>(value >> 8U);
 }
 
 } // namespace
 
 std::string resultsRecord(std::string_view text) {
-    constexpr std::uint16_t textTypeCode = 8;
     std::string record;
-    record.reserve(4 + text.size());
-    appendLittleEndian16(record, textTypeCode);
-    appendLittleEndian16(record, static_cast<std::uint16_t>(text.size()));
+    record.reserve(resultsHeaderSize + text.size());
+    record.resize(resultsHeaderSize);
     record.append(text);
+    writeResultsHeader(record);
     return record;
+}
+
+void writeResultsHeader(std::string& record) {
+    constexpr std::uint16_t textTypeCode = 8;
+    putLittleEndian16(record.data(), textTypeCode);
+    putLittleEndian16(record.data() + 2,
+                      static_cast<std::uint16_t>(record.size() - resultsHeaderSize));
 }
 
 } // namespace vellicor

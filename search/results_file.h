@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,10 @@ inline constexpr std::string_view resultsFileName = "gauges.txt";
 //   " abc,"  ->  08 00 05 00 20 61 62 63 2C
 // The text must be shorter than 65,536 bytes; the scanner's always is.
 [[nodiscard]] std::string resultsRecord(std::string_view text);
+
+// The record built in place: record holds resultsHeaderSize bytes of any value, then
+// the text; the header is written over them.
+inline constexpr std::size_t resultsHeaderSize = 4;
+void writeResultsHeader(std::string& record);
 
 } // namespace vellicor

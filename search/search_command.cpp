@@ -6,6 +6,7 @@
 #include "search/texts.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vellicor {
@@ -97,10 +98,13 @@ void SearchCommand::run(SearchHost& host) const {
         return;
     }
     const bool isTruncated = content.size() > maxScanLength;
-    const std::string resultText = scanGauges(content);
+    // The text goes straight into the record, after the room for its header.
+    std::string record(resultsHeaderSize, '\0');
+    appendGauges(content, record);
+    writeResultsHeader(record);
+    const std::string_view resultText = std::string_view(record).substr(resultsHeaderSize);
 
-    if (const ReplaceError error =
-            files_.replaceResults(resultsFileName, resultsRecord(resultText))) {
+    if (const ReplaceError error = files_.replaceResults(resultsFileName, record)) {
         fail(unwritable(error));
         return;
     }

@@ -389,6 +389,54 @@ TEST_P(Replace, keepsWhatTheUserSetUp) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, Replace, testing::ValuesIn(replaceRows), RowName());
 
+struct ModeRow {
+    const char* name;
+    mode_t mode;
+    mode_t mask;
+};
+void PrintTo(const ModeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// The fresh file starts with the old one's bits where that is safe and the umask
+// leaves them, and with 0600 otherwise; either way the new file ends with them.
+const auto modeRows = std::to_array<ModeRow>({
+    {"0644 under umask 022", 0644, 022},
+    {"0644 under umask 027", 0644, 027},
+    {"0664: group beyond the others", 0664, 022},
+    {"0664 under umask 002", 0664, 002},
+    {"0604", 0604, 022},
+    {"0755", 0755, 022},
+    {"0666 under umask 077", 0666, 077},
+    {"0400", 0400, 022},
+    {"0460: group beyond the others", 0460, 022},
+    {"0600 under umask 0", 0600, 0},
+});
+
+class ReplaceMode : public testing::TestWithParam<ModeRow> {};
+
+TEST_P(ReplaceMode, endsWithTheOldBits) {
+    const ModeRow& row = GetParam();
+    Scene scene;
+    existingFile(scene);
+    fs::permissions(scene.gauges, fs::perms(row.mode));
+    if (geteuid() != 0 && (row.mode & 0200) == 0) {
+        GTEST_SKIP() << "only root may write a file without the owner's write bit";
+    }
+    const WorkingDirectory directory(scene.work);
+    const mode_t previousMask = ::umask(row.mask);
+    const ReplaceError error = replaceFile(directory, "gauges.txt", newBytes);
+    ::umask(previousMask);
+    EXPECT_FALSE(error) << error.reason.message();
+    EXPECT_EQ(readFile(scene.gauges), newBytes);
+    EXPECT_EQ(statOf(scene.gauges).st_mode & 07777, row.mode);
+    // Replaced by a rename, not written over in place.
+    EXPECT_NE(statOf(scene.gauges).st_ino, scene.inode);
+    EXPECT_EQ(entries(scene.work), Names{"gauges.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReplaceMode, testing::ValuesIn(modeRows), RowName());
+
 struct LinkRuleRow {
     const char* name;
     mode_t directoryMode;
@@ -829,6 +877,43 @@ TEST(InputFile, refusesAFifoWithoutWaiting) {
     EXPECT_EQ(input.open(dir / "fifo"),
               vellicor::make_error_code(vellicor::FileError::notRegularFile));
 }
+
+struct WholeReadRow {
+    const char* name;
+    const char* path; // empty: a file of content written here
+    std::size_t size;
+};
+void PrintTo(const WholeReadRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// A read that comes back short is the end only where the file's own size says so: a
+// pseudo-file that tells no size gives its content a page at a time, a file shorter
+// than asked for ends after one read.
+const auto wholeReadRows = std::to_array<WholeReadRow>({
+    {"pseudo-file in pieces", "/proc/self/smaps", 20000},
+    {"file shorter than asked for", "", 5000},
+    {"file of exactly the size asked for", "", 20000},
+});
+
+class InputFileReads : public testing::TestWithParam<WholeReadRow> {};
+
+TEST_P(InputFileReads, theWholeOfWhatIsAskedFor) {
+    const WholeReadRow& row = GetParam();
+    ScratchDirectory dir;
+    fs::path path = row.path;
+    if (path.empty()) {
+        path = dir / "input";
+        ASSERT_TRUE(writeFile(path, std::string(row.size, 'x')));
+    }
+    vellicor::InputFile input;
+    ASSERT_FALSE(input.open(path));
+    std::string content;
+    ASSERT_FALSE(vellicor::readStart(input, 20000, content));
+    EXPECT_EQ(content.size(), row.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InputFileReads, testing::ValuesIn(wholeReadRows), RowName());
 
 TEST(InputFile, wouldBlockReadsAsAClearReason) {
     EXPECT_EQ(vellicor::make_error_code(vellicor::FileError::wouldBlock).message(),

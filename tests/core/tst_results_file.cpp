@@ -7,6 +7,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,30 @@ TEST(ResultsFile, unwrittenRecordKeepsOldFile) {
     EXPECT_EQ(readFile(target), "previous");
     EXPECT_EQ(entries(dir.path()), Names{"gauges.txt"});
 }
+
+#ifdef __linux__
+std::size_t openDescriptors() {
+    const auto all = std::filesystem::directory_iterator("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(all), end(all)));
+}
+
+// Every descriptor a replacement opens, its directory's included, is closed again,
+// whether it is committed or dropped.
+TEST(ResultsFile, replacementLeavesNoDescriptorOpen) {
+    ScratchDirectory dir;
+    const std::filesystem::path target = dir / "gauges.txt";
+    const std::size_t before = openDescriptors();
+    {
+        ReplacementFile file;
+        ASSERT_FALSE(file.create(target));
+        ASSERT_FALSE(file.write("record"));
+        ASSERT_FALSE(file.commit());
+        ASSERT_FALSE(file.create(target));
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(readFile(target), "record");
+}
+#endif
 
 TEST(ResultsFile, directoryNamedGaugesTxt) {
     ScratchDirectory dir;
