@@ -18,7 +18,7 @@ inline constexpr std::size_t maxScanLength = 32767;
 // maxScanLength bytes of the input are looked at.
 [[nodiscard]] std::string scanGauges(std::string_view content);
 
-// The same result text, appended to out.
-void appendGauges(std::string_view content, std::string& out);
+// The same result text, appended to result.
+void appendGauges(std::string_view content, std::string& result);
 
 } // namespace vellicor
