@@ -23,9 +23,16 @@ void appendGauges(std::string_view content, std::string& result) {
         content = content.substr(0, maxScanLength);
     }
     // The text is never longer than the bytes scanned: each entry's "gauge??=" gives
-    // way to a space and a comma. Room for all of it at once spares the copies of
-    // growing.
-    result.reserve(result.size() + content.size());
+    // way to a space and a comma. Room for all of it at once, written through a
+    // pointer, spares the copies of growing and a check of room per byte appended.
+    const std::size_t start = result.size();
+    result.resize(start + content.size());
+    char* out = result.data() + start;
+    const auto put = [&out](const char* from, const char* to) {
+        const auto length = static_cast<std::size_t>(to - from);
+        std::memcpy(out, from, length);
+        out += length;
+    };
     const char* const begin = content.data();
     const char* const end = begin + content.size();
     const char* p = begin;
@@ -45,16 +52,17 @@ void appendGauges(std::string_view content, std::string& result) {
         }
         const char* const name = p + 8;
         const char* const comma = find(name, end, ',');
-        result.push_back(' ');
+        *out++ = ' ';
         if (comma == nullptr) {
-            result.append(name, end);
-            result.push_back(',');
+            put(name, end);
+            *out++ = ',';
             break;
         }
-        result.append(name, comma);
-        result.push_back(',');
+        put(name, comma);
+        *out++ = ',';
         p = comma + 1;
     }
+    result.resize(static_cast<std::size_t>(out - result.data()));
 }
 
 } // namespace vellicor
