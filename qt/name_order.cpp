@@ -1,11 +1,15 @@
 #include "name_order.h"
 
+#include <QChar>
+
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <string>
+#include <numeric>
+#include <type_traits>
 
 #ifdef _MSC_VER
 #include <stdlib.h>
@@ -15,195 +19,336 @@ namespace vellicor {
 
 namespace {
 
-// The sort keys of all names in one buffer. Each key is what
-// QString::compare(..., Qt::CaseInsensitive) compares: each code point folded on its
-// own (of a surrogate pair, the high half kept and the low half taken from the folded
-// code point), each unit written as UTF-8 writes a code point, so that comparing keys byte by
-// byte orders them as that comparison orders names.
-class SortKeys {
+// A name's sort key is what QString::compare(..., Qt::CaseInsensitive) compares: each
+// code point folded on its own (of a surrogate pair, the high half kept and the low
+// half taken from the folded code point), each resulting unit written as UTF-8 writes
+// a code point of its value. The bytes then order as that comparison orders the
+// names, no unit's bytes begin another's, and an ASCII name's key is the name in
+// lower case. Only the key's first sixteen bytes are kept, as two numbers: they
+// decide nearly every comparison and are what the radix sort sorts by; past them
+// the folded units are compared again from the names.
+struct Key {
+    // The first sixteen bytes, the first byte highest, zero-padded: a key's end
+    // orders below any byte a unit begins with.
+    std::uint64_t head;
+    std::uint64_t next;
+    // The name's place among those ordered.
+    std::uint32_t index;
+    // Whether the key goes on past the sixteen bytes.
+    std::uint32_t isLong;
+};
+
+// Eight bytes as a number, the first the highest.
+std::uint64_t bigEndian(const unsigned char* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof(word));
+    if constexpr (std::endian::native == std::endian::little) {
+#ifdef _MSC_VER
+        word = _byteswap_uint64(word);
+#else
+        word = __builtin_bswap64(word);
+#endif
+    }
+    return word;
+}
+
+// The byte at place (0 to 15) of a key's first sixteen.
+unsigned byteAt(const Key& key, unsigned place) {
+    const std::uint64_t word = place < 8 ? key.head : key.next;
+    return static_cast<unsigned>(word >> (56 - 8 * (place % 8))) & 0xFFU;
+}
+
+// The units of a name as the comparison without regard to case compares them, one at
+// a time (see Key).
+class FoldedUnits {
 public:
-    struct Key {
-        // The key's first sixteen bytes as two numbers, zero-padded: most comparisons
-        // end there, without touching the buffer, even among names that share their
-        // first eight bytes ("gauge001.bmp", "gauge002.bmp").
-        std::uint64_t head;
-        std::uint64_t next;
-        std::size_t offset;
-        // A name's key and a listing's count of names both fit in 32 bits by far: a
-        // key of 32 bytes instead of 40.
-        std::uint32_t size;
-        std::uint32_t index;
-    };
+    explicit FoldedUnits(QStringView text)
+        : units_(text.utf16())
+        , size_(text.size()) {}
 
-    explicit SortKeys(const std::vector<QStringView>& names) {
-        std::size_t units = 0;
-        for (const auto& name : names) {
-            units += static_cast<std::size_t>(name.size());
+    // The next unit; false at the end.
+    bool next(char16_t& unit) {
+        if (pending_ != 0) {
+            unit = pending_;
+            pending_ = 0;
+            return true;
         }
-        // At most three bytes a unit.
-        build(names.size(), units * 3,
-              [&names](std::size_t index, char* out) { return add(names[index], out); });
-    }
-
-    // Names all in ASCII, by their units: each key is its name in lower case, one byte
-    // a unit, with no decoding. The keys' indexes are places in picked.
-    SortKeys(const NameList& names, const std::vector<std::size_t>& picked) {
-        std::size_t units = 0;
-        for (const std::size_t name : picked) {
-            units += names[name].size();
+        if (at_ >= size_) {
+            return false;
         }
-        build(picked.size(), units, [&names, &picked](std::size_t index, char* out) {
-            return addAscii(names[picked[index]], out);
-        });
-    }
-
-    [[nodiscard]] int compare(const Key& a, const Key& b) const {
-        if (a.head != b.head) {
-            return a.head < b.head ? -1 : 1;
-        }
-        if (a.next != b.next) {
-            return a.next < b.next ? -1 : 1;
-        }
-        // Eight bytes at a time, as numbers; the last word only as far as both keys go.
-        const std::size_t common = std::min(a.size, b.size);
-        for (std::size_t at = 2 * sizeof(std::uint64_t); at < common; at += sizeof(std::uint64_t)) {
-            std::uint64_t left = wordAt(a.offset + at);
-            std::uint64_t right = wordAt(b.offset + at);
-            if (const std::size_t rest = common - at; rest < sizeof(std::uint64_t)) {
-                left >>= (sizeof(std::uint64_t) - rest) * 8;
-                right >>= (sizeof(std::uint64_t) - rest) * 8;
+        unit = units_[at_++];
+        if (unit < 0x80) {
+            if (unit >= u'A' && unit <= u'Z') {
+                unit = static_cast<char16_t>(unit + (u'a' - u'A'));
             }
-            if (left != right) {
-                return left < right ? -1 : 1;
-            }
+        } else if (QChar::isHighSurrogate(unit) && at_ < size_ &&
+                   QChar::isLowSurrogate(units_[at_])) {
+            pending_ =
+                QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(unit, units_[at_])));
+            ++at_;
+        } else {
+            unit = QChar::toCaseFolded(unit);
         }
-        return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+        return true;
     }
-
-    [[nodiscard]] std::vector<Key>& keys() { return keys_; }
 
 private:
-    // count keys, together at most bytes long, each written by write(index, out),
-    // which returns the end of what it wrote.
-    template <typename Write> void build(std::size_t count, std::size_t bytes, Write write) {
-        // The padding lets a key's last words be read whole. Not zero-filled: only the
-        // pages the keys take are touched.
-        const std::size_t capacity = bytes + 2 * sizeof(std::uint64_t);
-        bytes_ =
-            std::make_unique_for_overwrite<char[]>(capacity); // NOLINT(modernize-avoid-c-arrays)
-        keys_.reserve(count);
-        char* out = bytes_.get();
-        for (std::size_t index = 0; index < count; ++index) {
-            const auto offset = static_cast<std::size_t>(out - bytes_.get());
-            out = write(index, out);
-            const std::size_t size = static_cast<std::size_t>(out - bytes_.get()) - offset;
-            // The padding after the last key reads as zeros, like any key's end.
-            std::memset(out, 0, 2 * sizeof(std::uint64_t));
-            const std::size_t rest =
-                size > sizeof(std::uint64_t) ? size - sizeof(std::uint64_t) : 0;
-            keys_.push_back({wordOf(offset, size), wordOf(offset + sizeof(std::uint64_t), rest),
-                             offset, static_cast<std::uint32_t>(size),
-                             static_cast<std::uint32_t>(index)});
-        }
-    }
-
-    static char* addAscii(NameList::View name, char* out) {
-        for (const auto unit : name) {
-            const auto byte = static_cast<char>(unit);
-            *out++ = byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : byte;
-        }
-        return out;
-    }
-
-    static char* add(QStringView text, char* out) {
-        const qsizetype size = text.size();
-        const char16_t* units = text.utf16();
-        for (qsizetype i = 0; i < size; ++i) {
-            char16_t unit = units[i];
-            if (unit < 0x80) {
-                if (unit >= u'A' && unit <= u'Z') {
-                    unit = static_cast<char16_t>(unit + (u'a' - u'A'));
-                }
-            } else if (QChar::isHighSurrogate(unit) && i + 1 < size &&
-                       QChar::isLowSurrogate(units[i + 1])) {
-                out = append(unit, out);
-                unit = QChar::lowSurrogate(
-                    QChar::toCaseFolded(QChar::surrogateToUcs4(unit, units[i + 1])));
-                ++i;
-            } else {
-                unit = QChar::toCaseFolded(unit);
-            }
-            out = append(unit, out);
-        }
-        return out;
-    }
-
-    // Each unit as UTF-8 would write a code point of its value: the bytes order as
-    // the units do, no unit's bytes begin another's, and an ASCII name's key is as
-    // long as the name.
-    static char* append(char16_t unit, char* out) {
-        if (unit < 0x80) {
-            *out++ = static_cast<char>(unit);
-        } else if (unit < 0x800) {
-            *out++ = static_cast<char>(0xC0 | (unit >> 6));
-            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
-        } else {
-            *out++ = static_cast<char>(0xE0 | (unit >> 12));
-            *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
-        }
-        return out;
-    }
-
-    // The size bytes at offset, at most eight, as a number: the first byte highest, so
-    // that numbers order as the bytes do; fewer than eight read as zeros after their
-    // end, below any byte a unit begins with.
-    [[nodiscard]] std::uint64_t wordOf(std::size_t offset, std::size_t size) const {
-        const std::uint64_t word = wordAt(offset);
-        return size >= sizeof(std::uint64_t)
-                   ? word
-                   : (size == 0 ? 0
-                                : word >> ((sizeof(std::uint64_t) - size) * 8)
-                                              << ((sizeof(std::uint64_t) - size) * 8));
-    }
-
-    // Eight bytes of the buffer, the first the highest; the padding at the end keeps
-    // the read inside it.
-    [[nodiscard]] std::uint64_t wordAt(std::size_t offset) const {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes_.get() + offset, sizeof(word));
-        if constexpr (std::endian::native == std::endian::little) {
-#ifdef _MSC_VER
-            word = _byteswap_uint64(word);
-#else
-            word = __builtin_bswap64(word);
-#endif
-        }
-        return word;
-    }
-
-    // An array, not a vector: a vector would zero-fill it first.
-    std::unique_ptr<char[]> bytes_; // NOLINT(modernize-avoid-c-arrays)
-    std::vector<Key> keys_;
+    const char16_t* units_;
+    qsizetype size_;
+    qsizetype at_ = 0;
+    char16_t pending_ = 0;
 };
+
+// Each unit as UTF-8 would write a code point of its value.
+unsigned char* append(char16_t unit, unsigned char* out) {
+    if (unit < 0x80) {
+        *out++ = static_cast<unsigned char>(unit);
+    } else if (unit < 0x800) {
+        *out++ = static_cast<unsigned char>(0xC0 | (unit >> 6));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    } else {
+        *out++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
+        *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    }
+    return out;
+}
+
+constexpr std::size_t headBytes = 2 * sizeof(std::uint64_t);
+
+Key keyOf(QStringView name, std::uint32_t index) {
+    // Room for the sixteen bytes and the rest of the last unit begun in them.
+    std::array<unsigned char, headBytes + 3> bytes{};
+    unsigned char* out = bytes.data();
+    unsigned char* const end = bytes.data() + headBytes;
+    FoldedUnits units(name);
+    char16_t unit = 0;
+    bool isLong = false;
+    while (units.next(unit)) {
+        if (out >= end) {
+            isLong = true;
+            break;
+        }
+        out = append(unit, out);
+    }
+    isLong = isLong || out > end;
+    return {bigEndian(bytes.data()), bigEndian(bytes.data() + sizeof(std::uint64_t)), index,
+            isLong ? 1U : 0U};
+}
+
+// Of eight ASCII bytes, the upper-case letters made lower-case, all at once: a byte
+// at least 'A' and one above 'Z' each carry into their top bit, and no byte below 0x80
+// carries past its own.
+std::uint64_t lowerAscii(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    const std::uint64_t atLeastA = word + ones * (0x80 - 'A');
+    const std::uint64_t aboveZ = word + ones * (0x80 - 'Z' - 1);
+    const std::uint64_t isUpper = atLeastA & ~aboveZ & (ones * 0x80);
+    return word | (isUpper >> 2);
+}
+
+Key asciiKeyOf(NameList::View name, std::uint32_t index) {
+    std::array<unsigned char, headBytes> bytes{};
+    const std::size_t size = std::min(name.size(), headBytes);
+    if constexpr (std::is_same_v<NameList::Char, char>) {
+        std::memcpy(bytes.data(), name.data(), size);
+    } else {
+        for (std::size_t at = 0; at < size; ++at) {
+            bytes[at] = static_cast<unsigned char>(name[at]);
+        }
+    }
+    return {lowerAscii(bigEndian(bytes.data())),
+            lowerAscii(bigEndian(bytes.data() + sizeof(std::uint64_t))), index,
+            name.size() > headBytes ? 1U : 0U};
+}
+
+// -1, 0 or 1 as a compares to b by their folded units from the start.
+int compareFolded(QStringView a, QStringView b) {
+    FoldedUnits left(a);
+    FoldedUnits right(b);
+    char16_t l = 0;
+    char16_t r = 0;
+    for (;;) {
+        const bool hasLeft = left.next(l);
+        const bool hasRight = right.next(r);
+        if (!hasLeft || !hasRight) {
+            return hasLeft ? 1 : (hasRight ? -1 : 0);
+        }
+        if (l != r) {
+            return l < r ? -1 : 1;
+        }
+    }
+}
+
+// The same for ASCII names past their first sixteen units, which the keys hold.
+int compareAsciiTails(NameList::View a, NameList::View b) {
+    const auto lower = [](NameList::Char unit) {
+        return unit >= 'A' && unit <= 'Z' ? static_cast<NameList::Char>(unit + ('a' - 'A')) : unit;
+    };
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t at = headBytes; at < common; ++at) {
+        const NameList::Char l = lower(a[at]);
+        const NameList::Char r = lower(b[at]);
+        if (l != r) {
+            return l < r ? -1 : 1;
+        }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// Whether a orders before b: by their first sixteen bytes, then (when either key goes
+// on) by tail(a.index, b.index), then by tie(a.index, b.index), a strict order of
+// names whose keys are equal.
+template <typename Tail, typename Tie> class KeyOrder {
+public:
+    KeyOrder(Tail tail, Tie tie)
+        : tail_(tail)
+        , tie_(tie) {}
+
+    bool operator()(const Key& a, const Key& b) const {
+        if (a.head != b.head) {
+            return a.head < b.head;
+        }
+        if (a.next != b.next) {
+            return a.next < b.next;
+        }
+        if ((a.isLong | b.isLong) != 0) {
+            if (const int byTail = tail_(a.index, b.index); byTail != 0) {
+                return byTail < 0;
+            }
+        }
+        return tie_(a.index, b.index);
+    }
+
+private:
+    Tail tail_;
+    Tie tie_;
+};
+
+// Below this many keys a range is sorted by insertion.
+constexpr std::size_t smallRange = 24;
+
+template <typename Before> void insertionSort(Key* first, Key* last, const Before& before) {
+    for (Key* at = first + 1; at < last; ++at) {
+        const Key key = *at;
+        Key* hole = at;
+        for (; hole > first && before(key, hole[-1]); --hole) {
+            *hole = hole[-1];
+        }
+        *hole = key;
+    }
+}
+
+// A range of keys: where it lies in the keys' own array and in a scratch array of the
+// same size, and in which of the two its keys are now.
+struct Range {
+    Key* keys;
+    Key* scratch;
+    std::size_t size;
+    bool isInScratch;
+};
+
+// Sorts the range by comparison where its keys are, and leaves them in the keys' own
+// array.
+template <typename Before> void sortByComparison(const Range& range, const Before& before) {
+    Key* const first = range.isInScratch ? range.scratch : range.keys;
+    if (range.size <= smallRange) {
+        insertionSort(first, first + range.size, before);
+    } else {
+        std::sort(first, first + range.size, before);
+    }
+    if (range.isInScratch) {
+        std::copy(first, first + range.size, range.keys);
+    }
+}
+
+// A most-significant-digit radix sort on the keys' sixteen bytes: each pass counts the
+// keys of each value of one byte and copies each key, in order, into its value's
+// bucket in the other array, reading and writing memory in runs rather than a
+// comparison per key and level. Bytes all keys of a range share are skipped in one
+// pass. Keys alike in all sixteen bytes, and small ranges, are sorted by comparison.
+// place: the first byte in which the keys of the range may differ.
+template <typename Before>
+void radixSort(const Range& range, unsigned place, const Before& before) {
+    if (range.size <= smallRange) {
+        sortByComparison(range, before);
+        return;
+    }
+    const Key* const from = range.isInScratch ? range.scratch : range.keys;
+    Key* const to = range.isInScratch ? range.keys : range.scratch;
+    std::uint64_t headDiffers = 0;
+    std::uint64_t nextDiffers = 0;
+    for (std::size_t at = 1; at < range.size; ++at) {
+        headDiffers |= from[at].head ^ from[0].head;
+        nextDiffers |= from[at].next ^ from[0].next;
+    }
+    if (headDiffers != 0) {
+        place = std::max(place, static_cast<unsigned>(std::countl_zero(headDiffers)) / 8);
+    } else if (nextDiffers != 0) {
+        place = std::max(place, 8 + static_cast<unsigned>(std::countl_zero(nextDiffers)) / 8);
+    } else {
+        sortByComparison(range, before);
+        return;
+    }
+    std::array<std::size_t, 256> starts{};
+    for (std::size_t at = 0; at < range.size; ++at) {
+        ++starts[byteAt(from[at], place)];
+    }
+    std::size_t sum = 0;
+    for (std::size_t& start : starts) {
+        const std::size_t count = start;
+        start = sum;
+        sum += count;
+    }
+    std::array<std::size_t, 256> ends = starts;
+    for (std::size_t at = 0; at < range.size; ++at) {
+        to[ends[byteAt(from[at], place)]++] = from[at];
+    }
+    for (std::size_t digit = 0; digit < starts.size(); ++digit) {
+        const std::size_t start = starts[digit];
+        const Range bucket{range.keys + start, range.scratch + start, ends[digit] - start,
+                           !range.isInScratch};
+        if (bucket.size == 0) {
+            continue;
+        }
+        // Keys that end before this byte (0) are equal in full and ordered by the tie
+        // alone; so are those alike in all sixteen bytes, past their tails.
+        if (digit != 0 && place + 1 < headBytes) {
+            radixSort(bucket, place + 1, before);
+        } else {
+            sortByComparison(bucket, before);
+        }
+    }
+}
+
+// The keys in order; a listing in order already (as some file systems give it) is
+// checked in one pass and not sorted.
+template <typename Tail, typename Tie> void sortKeys(std::vector<Key>& keys, Tail tail, Tie tie) {
+    const KeyOrder<Tail, Tie> before(tail, tie);
+    if (std::is_sorted(keys.begin(), keys.end(), before)) {
+        return;
+    }
+    // Not zero-filled: every key is written before it is read.
+    const auto scratch =
+        std::make_unique_for_overwrite<Key[]>(keys.size()); // NOLINT(modernize-avoid-c-arrays)
+    radixSort({keys.data(), scratch.get(), keys.size(), false}, 0, before);
+}
 
 } // namespace
 
 std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& names) {
-    SortKeys sortKeys(names);
-    std::vector<SortKeys::Key>& keys = sortKeys.keys();
-    const auto isBefore = [&sortKeys, &names](const SortKeys::Key& a, const SortKeys::Key& b) {
-        const int byKey = sortKeys.compare(a, b);
-        return byKey != 0 ? byKey < 0 : names[a.index] < names[b.index];
-    };
-    // A listing that comes in order already (as some file systems give it) costs one
-    // pass, not a sort.
-    if (!std::is_sorted(keys.begin(), keys.end(), isBefore)) {
-        std::sort(keys.begin(), keys.end(), isBefore);
+    std::vector<Key> keys;
+    keys.reserve(names.size());
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        keys.push_back(keyOf(names[index], static_cast<std::uint32_t>(index)));
     }
+    sortKeys(
+        keys,
+        [&names](std::uint32_t a, std::uint32_t b) { return compareFolded(names[a], names[b]); },
+        [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
     std::vector<std::size_t> order;
     order.reserve(keys.size());
-    for (const SortKeys::Key& key : keys) {
+    for (const Key& key : keys) {
         order.push_back(key.index);
     }
     return order;
@@ -211,22 +356,31 @@ std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& na
 
 std::vector<std::size_t> caseInsensitiveAsciiOrder(const NameList& names,
                                                    std::vector<std::size_t> picked) {
-    SortKeys sortKeys(names, picked);
-    std::vector<SortKeys::Key>& keys = sortKeys.keys();
-    const auto isBefore = [&sortKeys, &names, &picked](const SortKeys::Key& a,
-                                                       const SortKeys::Key& b) {
-        const int byKey = sortKeys.compare(a, b);
-        return byKey != 0 ? byKey < 0 : names[picked[a.index]] < names[picked[b.index]];
-    };
-    if (!std::is_sorted(keys.begin(), keys.end(), isBefore)) {
-        std::sort(keys.begin(), keys.end(), isBefore);
+    std::vector<Key> keys;
+    keys.reserve(picked.size());
+    for (std::size_t place = 0; place < picked.size(); ++place) {
+        keys.push_back(asciiKeyOf(names[picked[place]], static_cast<std::uint32_t>(place)));
     }
+    sortKeys(
+        keys,
+        [&names, &picked](std::uint32_t a, std::uint32_t b) {
+            return compareAsciiTails(names[picked[a]], names[picked[b]]);
+        },
+        [&names, &picked](std::uint32_t a, std::uint32_t b) {
+            return names[picked[a]] < names[picked[b]];
+        });
     std::vector<std::size_t> order;
     order.reserve(keys.size());
-    for (const SortKeys::Key& key : keys) {
+    for (const Key& key : keys) {
         order.push_back(picked[key.index]);
     }
     return order;
+}
+
+std::vector<std::size_t> caseInsensitiveAsciiOrder(const NameList& names) {
+    std::vector<std::size_t> all(names.size());
+    std::iota(all.begin(), all.end(), std::size_t{0});
+    return caseInsensitiveAsciiOrder(names, std::move(all));
 }
 
 } // namespace vellicor

@@ -11,7 +11,8 @@ namespace vellicor {
 
 // The order in which the lists show names: by QString::compare(..., Qt::CaseInsensitive),
 // names equal but for case by their code units. Returns the indexes of names in that
-// order. Each name is folded once, not at every comparison.
+// order. Each name is folded once into a key of its first sixteen bytes, which a radix
+// sort orders; only names alike in those are compared further.
 //   caseInsensitiveOrder({"b", "a", "A"}) == {2, 1, 0}
 [[nodiscard]] std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& names);
 
@@ -20,5 +21,7 @@ namespace vellicor {
 //   caseInsensitiveAsciiOrder({"b", "a", "A", "c"}, {0, 1, 2}) == {2, 1, 0}
 [[nodiscard]] std::vector<std::size_t> caseInsensitiveAsciiOrder(const NameList& names,
                                                                  std::vector<std::size_t> picked);
+// All of the names, likewise.
+[[nodiscard]] std::vector<std::size_t> caseInsensitiveAsciiOrder(const NameList& names);
 
 } // namespace vellicor

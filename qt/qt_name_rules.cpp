@@ -8,7 +8,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <numeric>
 #include <type_traits>
 
 namespace vellicor {
@@ -45,9 +44,7 @@ std::string QtNameRules::decodedPath(const std::filesystem::path& path) const {
 
 std::vector<std::size_t> QtNameRules::inOrder(const NameList& names) const {
     if (isAscii(names)) {
-        std::vector<std::size_t> all(names.size());
-        std::iota(all.begin(), all.end(), std::size_t{0});
-        return caseInsensitiveAsciiOrder(names, std::move(all));
+        return caseInsensitiveAsciiOrder(names);
     }
     const DisplayNames decoded(names);
     std::vector<QStringView> texts;
@@ -66,11 +63,17 @@ std::vector<std::size_t> QtNameRules::matchingInOrder(const NameList& names,
     }
     const WildcardPattern prepared(toQString(pattern));
     if (isAscii(names)) {
-        // Each name matched through one reused buffer.
+        if (prepared.matchesEverything()) {
+            return caseInsensitiveAsciiOrder(names);
+        }
+        // Each name that may match is matched through one reused buffer.
         std::vector<std::size_t> matching;
         QString name;
         for (std::size_t file = 0; file < names.size(); ++file) {
             const NameList::View units = names[file];
+            if (!prepared.mayMatchLength(static_cast<qsizetype>(units.size()))) {
+                continue;
+            }
             name.resize(static_cast<qsizetype>(units.size()));
             std::transform(units.begin(), units.end(), name.data(),
                            [](NameList::Char unit) { return QChar(static_cast<char16_t>(unit)); });

@@ -23,6 +23,13 @@ class WildcardPattern {
 public:
     explicit WildcardPattern(QStringView pattern);
     [[nodiscard]] bool matches(QStringView name) const;
+    // Whether every name matches ("*", "*.*"): a listing need not be looked at.
+    [[nodiscard]] bool matchesEverything() const { return matchesAll_; }
+    // Whether a name of that many UTF-16 units may match: a pattern without a
+    // wildcard matches only names of its own length.
+    [[nodiscard]] bool mayMatchLength(qsizetype units) const {
+        return !isLiteral_ || units == pattern_.size();
+    }
 
 private:
     QString pattern_;

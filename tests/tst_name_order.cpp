@@ -19,7 +19,125 @@ private Q_SLOTS:
     void ordersAsQStringCompares();
     void ordersAsciiListingsAlike_data();
     void ordersAsciiListingsAlike();
+    void ordersListingsOfEveryShape_data();
+    void ordersListingsOfEveryShape();
 };
+
+namespace {
+
+// The order the lists must show, from QString's own comparison.
+QStringList expectedOrder(QStringList names) {
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int byCase = a.compare(b, Qt::CaseInsensitive);
+        return byCase != 0 ? byCase < 0 : a < b;
+    });
+    return names;
+}
+
+QStringList inOrder(const QStringList& names, const std::vector<std::size_t>& order) {
+    QStringList ordered;
+    for (const std::size_t index : order) {
+        ordered << (index < static_cast<std::size_t>(names.size())
+                        ? names[static_cast<qsizetype>(index)]
+                        : QStringLiteral("<out of range>"));
+    }
+    return ordered;
+}
+
+// Numbered names, shuffled: the stem, then the number in digits wide, then the end.
+QStringList numbered(const QString& stem, int count, int digits, const QString& end) {
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names << stem + QString::number(i).rightJustified(digits, u'0') + end;
+    }
+    std::shuffle(names.begin(), names.end(), std::mt19937(20261225));
+    return names;
+}
+
+// The case variants of a name, every letter in either case.
+QStringList caseVariants(const QString& name) {
+    QStringList names;
+    const auto letters = static_cast<unsigned>(name.size());
+    for (unsigned mask = 0; mask < (1U << letters); ++mask) {
+        QString variant = name;
+        for (unsigned at = 0; at < letters; ++at) {
+            if ((mask & (1U << at)) != 0) {
+                variant[at] = variant[at].toUpper();
+            }
+        }
+        names << variant;
+    }
+    return names;
+}
+
+} // namespace
+
+void TestNameOrder::ordersListingsOfEveryShape_data() {
+    QTest::addColumn<QStringList>("names");
+
+    QStringList equalKeys = caseVariants(QStringLiteral("panelcfg"));
+    std::shuffle(equalKeys.begin(), equalKeys.end(), std::mt19937(1));
+    QTest::newRow("equal but for case") << equalKeys;
+    QTest::newRow("the same name many times")
+        << (QStringList(200, QStringLiteral("Gauge")) + QStringList(200, QStringLiteral("gauge")));
+    QTest::newRow("long shared stems")
+        << numbered(QStringLiteral("Flight Simulator Aircraft Panel "), 3000, 5,
+                    QStringLiteral(".cfg")) +
+               numbered(QStringLiteral("FLIGHT SIMULATOR AIRCRAFT PANEL "), 500, 5, QString());
+    QTest::newRow("around sixteen bytes")
+        << numbered(QStringLiteral("aircraft"), 400, 7, QString()) +
+               numbered(QStringLiteral("aircraft"), 400, 8, QString()) +
+               numbered(QStringLiteral("Aircraft"), 400, 9, QString()) +
+               numbered(QStringLiteral("AIRCRAFT"), 400, 9, QString()) +
+               numbered(QStringLiteral("aircraft_"), 300, 7, QStringLiteral("_"));
+    QTest::newRow("numbered, as a folder of gauges")
+        << numbered(QStringLiteral("gauge"), 2000, 7, QStringLiteral(".bmp")) +
+               numbered(QStringLiteral("Sound"), 2000, 7, QStringLiteral(".WAV")) +
+               numbered(QStringLiteral("panel"), 1000, 7, QStringLiteral(".cfg.bak"));
+    QTest::newRow("non-ASCII")
+        << numbered(QStringLiteral("\u00C4rger "), 300, 3, QString()) +
+               numbered(QStringLiteral("\u00E4rger "), 300, 3, QString()) +
+               numbered(QStringLiteral("Stra\u00DFe"), 300, 4, QString()) +
+               numbered(QStringLiteral("\u03A3\u03C3\u03C2"), 300, 4, QString()) +
+               numbered(QStringLiteral("fifteen bytes__\u00E9"), 300, 3, QString()) +
+               numbered(QStringLiteral("fourteen bytes\u20AC"), 300, 3, QString()) +
+               numbered(QStringLiteral("\U00010400\U00010428"), 300, 3, QString()) +
+               numbered(QStringLiteral("\U00010401"), 100, 3, QString()) +
+               numbered(QStringLiteral("\U00010429"), 100, 3, QString()) +
+               numbered(QStringLiteral("\U00010400"), 100, 3, QString());
+    QTest::newRow("empty names") << (QStringList(40, QString()) +
+                                     numbered(QStringLiteral("a"), 300, 3, QString()) +
+                                     QStringList{QStringLiteral("A"), QStringLiteral("a"),
+                                                 QString()});
+    const QStringList mixed = numbered(QStringLiteral("Texture"), 1500, 6, QString()) +
+                              numbered(QStringLiteral("texture"), 1500, 6, QStringLiteral("x"));
+    QTest::newRow("in order already") << expectedOrder(mixed);
+    QStringList reversed = expectedOrder(mixed);
+    std::reverse(reversed.begin(), reversed.end());
+    QTest::newRow("in reverse order") << reversed;
+}
+
+// Both orders, the decoded names' and (for ASCII names) the listing's own, against
+// QString's comparison, on listings that reach every branch of the sort.
+void TestNameOrder::ordersListingsOfEveryShape() {
+    QFETCH(QStringList, names);
+    const QStringList expected = expectedOrder(names);
+
+    const std::vector<QStringView> views(names.begin(), names.end());
+    QCOMPARE(inOrder(names, vellicor::caseInsensitiveOrder(views)), expected);
+
+    const bool isAscii = std::all_of(names.begin(), names.end(), [](const QString& name) {
+        return std::all_of(name.begin(), name.end(),
+                           [](QChar unit) { return unit.unicode() < 0x80; });
+    });
+    if (isAscii) {
+        vellicor::NameList listing;
+        for (const QString& name : names) {
+            QVERIFY(listing.add(name.toStdString()));
+        }
+        QCOMPARE(inOrder(names, vellicor::caseInsensitiveAsciiOrder(listing)), expected);
+    }
+}
 
 void TestNameOrder::ordersAsQStringCompares_data() {
     QTest::addColumn<QStringList>("alphabet");
