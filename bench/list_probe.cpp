@@ -11,6 +11,7 @@
 // set with BASE shown, the peak while TARGET is opened and painted, the resident set
 // then, and the resident set after TRIPS round trips (TARGET and back) ending in BASE;
 // then the number of files and subdirectories TARGET showed.
+#include "files/free_memory.h"
 #include "platform/drives.h"
 #include "qt/main_window.h"
 #include "qt/message_boxes.h"
@@ -329,6 +330,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s time|memory BASE TARGET COUNT FILTER\n", argv[0]);
         return 2;
     }
+    // As the program's main does, before any thread starts.
+    vellicor::useOneHeap();
     qInstallMessageHandler(dropSizeHintNotice);
     int qtArgumentCount = 1;
     QApplication application(qtArgumentCount, argv);

@@ -14,4 +14,10 @@ void giveBackFreedMemory() {
 #endif
 }
 
+void useOneHeap() {
+#if defined(__GLIBC__)
+    (void)::mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 } // namespace vellicor

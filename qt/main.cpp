@@ -1,3 +1,4 @@
+#include "files/free_memory.h"
 #include "files/standard_descriptors.h"
 #include "files/working_directory.h"
 #include "platform/drives.h"
@@ -14,6 +15,7 @@
 #include <utility>
 
 int main(int argc, char* argv[]) {
+    vellicor::useOneHeap();
     vellicor::openClosedStandardDescriptors();
     const std::unique_ptr<QApplication> app = vellicor::startApplication(argc, argv);
     // Lets the desktop match the windows to org.example.Vellicor.desktop (its

@@ -3,6 +3,7 @@
 #include "form/list_rows.h"
 #include "platform/drives.h"
 #include "qt/lists/directory_list.h"
+#include "qt/lists/file_list.h"
 #include "qt/native_path.h"
 #include "qt/qt_name_rules.h"
 
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void directoryOrder();
     void directoryThatCannotBeListed_data();
     void directoryThatCannotBeListed();
+    void fileListAfterALargeListing();
 };
 
 void TestFileSystemLists::driveIndexOf_data() {
@@ -315,6 +317,51 @@ void TestFileSystemLists::directoryThatCannotBeListed() {
     QCOMPARE(shownPath(list), root);
     QCOMPARE(list.model()->rowCount(list.currentIndex()), entries);
     QCOMPARE(changed.count(), 0);
+}
+
+// A small listing after a large one lays the file list out anew (which frees what
+// the large one's layout took): it keeps every setting of the list and shows the new
+// rows where a list shows them.
+void TestFileSystemLists::fileListAfterALargeListing() {
+    const vellicor::QtNameRules rules;
+    vellicor::NameList large;
+    for (int file = 0; file < 20000; ++file) {
+        large.add(fs::path("file" + std::to_string(file)).native());
+    }
+    vellicor::NameList small;
+    for (const char* name : {"c.cfg", "a.cfg", "b.cfg"}) {
+        small.add(fs::path(name).native());
+    }
+    vellicor::FileList list(nullptr);
+    const auto settings = [&list] {
+        return QList<int>{list.viewMode(),          list.flow(),
+                          list.isWrapping(),        list.movement(),
+                          list.resizeMode(),        list.layoutMode(),
+                          list.spacing(),           list.dragEnabled(),
+                          list.uniformItemSizes(),  list.selectionMode(),
+                          list.gridSize().isValid()};
+    };
+    const QList<int> before = settings();
+    list.resize(200, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const auto noNames = [](std::size_t) {
+        return fs::path();
+    };
+    vellicor::FileRows rows = vellicor::fileRows(large, "*.*", rules);
+    list.showRows(rows, noNames);
+    QTRY_VERIFY(list.visualRect(list.model()->index(19999, 0)).isValid());
+    rows = vellicor::fileRows(small, "*.*", rules);
+    list.showRows(rows, noNames);
+    QCOMPARE(settings(), before);
+    QCOMPARE(list.model()->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex entry = list.model()->index(row, 0);
+        QTRY_VERIFY(list.visualRect(entry).isValid());
+        QCOMPARE(list.indexAt(list.visualRect(entry).center()), entry);
+        QCOMPARE(list.visualRect(entry).top(), row * list.visualRect(entry).height());
+    }
+    QCOMPARE(list.model()->index(0, 0).data().toString(), QStringLiteral("a.cfg"));
 }
 
 QTEST_MAIN(TestFileSystemLists)

@@ -29,7 +29,8 @@ void DirectoryModel::setIcons(QVariant open, QVariant closed) {
 void DirectoryModel::show(const DirectoryRows& rows) {
     beginResetModel();
     rows_ = &rows;
-    ancestors_ = rows.size() == 0 ? 0 : rows.currentRow() + 1;
+    entries_ = rows.size();
+    ancestors_ = entries_ == 0 ? 0 : rows.currentRow() + 1;
     endResetModel();
 }
 

@@ -54,14 +54,14 @@ public:
                                       int role) const override;
 
 private:
-    [[nodiscard]] std::size_t childCount() const {
-        return rows_ != nullptr && rows_->size() > ancestors_ ? rows_->size() - ancestors_ : 0;
-    }
-    [[nodiscard]] std::size_t entryCount() const { return ancestors_ + childCount(); }
+    [[nodiscard]] std::size_t childCount() const { return entries_ - ancestors_; }
+    [[nodiscard]] std::size_t entryCount() const { return entries_; }
 
     // The form's rows, which it keeps unchanged until it shows others, and how many of
-    // them were ancestors when shown.
+    // them there were and how many of those ancestors when shown: the form fills them
+    // anew before it shows them again.
     const DirectoryRows* rows_ = nullptr;
+    std::size_t entries_ = 0;
     std::size_t ancestors_ = 0;
     QVariant openIcon_;
     QVariant closedIcon_;

@@ -44,7 +44,16 @@ FileList::FileList(QWidget* parent)
 
 void FileList::showRows(const FileRows& rows,
                         std::function<std::filesystem::path(std::size_t)> names) {
+    const int last = model_->rowCount({});
     model_->showRows(rows, std::move(names));
+    // The view's layout keeps two numbers per row of the largest listing it has laid
+    // out, and a reset clears them without freeing them; only a layout made anew
+    // (a change of view mode) frees them. Done, as the form's rows do, when a listing
+    // far smaller than the last replaces it.
+    if (const int now = model_->rowCount({}); last > keptRows && now < last / 4) {
+        setViewMode(IconMode);
+        setViewMode(ListMode);
+    }
 }
 
 int FileList::selectedRow() const {

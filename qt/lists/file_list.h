@@ -45,6 +45,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Below this many rows the view's layout keeps its storage whatever the next listing.
+    static constexpr int keptRows = 4096;
+
     FileModel* model_;
 };
 

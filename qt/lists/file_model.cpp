@@ -11,12 +11,9 @@ void FileModel::showRows(const FileRows& rows,
                          std::function<std::filesystem::path(std::size_t)> names) {
     beginResetModel();
     shownRows_ = &rows;
+    shownRowCount_ = rows.size();
     shownNames_ = std::move(names);
     endResetModel();
-}
-
-std::size_t FileModel::shownRowCount() const {
-    return shownRows_ != nullptr ? shownRows_->size() : 0;
 }
 
 std::filesystem::path FileModel::name(int row) const {

@@ -33,10 +33,12 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    [[nodiscard]] std::size_t shownRowCount() const;
+    [[nodiscard]] std::size_t shownRowCount() const { return shownRowCount_; }
 
-    // The form's rows, when it gave them, and the names they stand for.
+    // The form's rows, when it gave them, and the names they stand for. Their count
+    // as shown: the form fills them anew before it shows them again.
     const FileRows* shownRows_ = nullptr;
+    std::size_t shownRowCount_ = 0;
     std::function<std::filesystem::path(std::size_t)> shownNames_;
 };
 
