@@ -133,10 +133,14 @@ bool fillFileRows(FileRows& shown, const NameList& files, std::string_view patte
     std::transform(matching.begin(), matching.end(), shown.files_.begin(),
                    [](std::size_t file) { return static_cast<std::uint32_t>(file); });
     shown.texts_.clear();
-    for (std::size_t row = 0; row < matching.size(); ++row) {
-        const NameList::View name = files[matching[row]];
-        if (!isOwnText(name)) {
-            shown.texts_.add(row, shownText(name, rules));
+    // A listing whose names are all their own texts, as most are, is told so in one
+    // pass over its buffer rather than name by name in the rows' order.
+    if (!isOwnText(files.text())) {
+        for (std::size_t row = 0; row < matching.size(); ++row) {
+            const NameList::View name = files[matching[row]];
+            if (!isOwnText(name)) {
+                shown.texts_.add(row, shownText(name, rules));
+            }
         }
     }
     gaveBack = shown.texts_.giveBackExcess() || gaveBack;
@@ -200,10 +204,12 @@ bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& direct
     std::transform(order.begin(), order.end(), shown.order_.begin(),
                    [](std::size_t name) { return static_cast<std::uint32_t>(name); });
     shown.texts_.clear();
-    for (std::size_t child = 0; child < order.size(); ++child) {
-        const NameList::View name = names[order[child]];
-        if (!isOwnText(name)) {
-            shown.texts_.add(child, shownText(name, rules));
+    if (!isOwnText(names.text())) {
+        for (std::size_t child = 0; child < order.size(); ++child) {
+            const NameList::View name = names[order[child]];
+            if (!isOwnText(name)) {
+                shown.texts_.add(child, shownText(name, rules));
+            }
         }
     }
     gaveBack = shown.texts_.giveBackExcess() || gaveBack;
