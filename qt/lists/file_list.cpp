@@ -54,6 +54,9 @@ void FileList::showRows(const FileRows& rows,
         setViewMode(IconMode);
         setViewMode(ListMode);
     }
+    // Laid out now rather than at the view's next timer: the list is then painted in
+    // the same frame as the directory list and the path box, not in a frame of its own.
+    executeDelayedItemsLayout();
 }
 
 int FileList::selectedRow() const {
