@@ -228,16 +228,6 @@ std::error_code LinkWalk::follow(const std::string& component, const struct stat
     return walk(text, toDirectory);
 }
 
-// The mode a fresh file taking the place of a file of mode old is created with: old's
-// own permission bits where, while the fresh file may still have the wrong group,
-// they give no one more than the finished file gives everyone (the group's bits
-// within the others'); otherwise 0600, and the bits are set once the group is right.
-unsigned freshModeFor(mode_t old) {
-    const mode_t bits = old & 0777;
-    const bool groupWithinOthers = (((bits >> 3U) & ~bits) & 07U) == 0;
-    return (old & 07000) == 0 && groupWithinOthers ? bits : 0600;
-}
-
 bool mayNotCreateThere(const std::error_code& error) {
     return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
 }
@@ -583,13 +573,16 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
             }
             // The fresh file is the user's own: renamed over a file of someone else's,
             // it would take that file from its owner. Only a group the user belongs to
-            // can be set, and an attribute the user may not set would be lost.
+            // can be set, and an attribute the user may not set would be lost. The
+            // attributes (an ACL among them) come before the mode: until then the
+            // fresh file's 0600 keeps out every account the old file's ACL denies,
+            // even those a directory's default ACL names.
             keepsFile = fresh.st_uid == old->st_uid &&
                         (fresh.st_gid == old->st_gid ||
                          ::fchown(file.handle_, static_cast<uid_t>(-1), old->st_gid) == 0) &&
+                        posix::copyExtendedAttributes(oldHandle, file.handle_) &&
                         ((fresh.st_mode & 07777) == (old->st_mode & 07777) ||
-                         ::fchmod(file.handle_, old->st_mode & 07777) == 0) &&
-                        posix::copyExtendedAttributes(oldHandle, file.handle_);
+                         ::fchmod(file.handle_, old->st_mode & 07777) == 0);
             if (!keepsFile) {
                 return std::error_code();
             }
@@ -634,7 +627,7 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
     } else if (info.st_nlink > 1) {
         error = posix::writeInPlace(handle, bytes);
     } else {
-        error = replaceByRename(freshModeFor(info.st_mode), handle, &info, keepsFile);
+        error = replaceByRename(0600, handle, &info, keepsFile);
         if (!keepsFile || mayNotCreateThere(error.reason)) {
             error = posix::writeInPlace(handle, bytes);
         }
