@@ -30,6 +30,14 @@ std::string formatNumber(double value, int precision) {
     return text.str();
 }
 
+// A ratio's goal with one decimal, or two where it has them (1.15).
+int goalPrecision(const Figure& figure) {
+    if (figure.unit != "x") {
+        return 0;
+    }
+    return std::abs(figure.bound * 10 - std::round(figure.bound * 10)) < 1e-9 ? 1 : 2;
+}
+
 } // namespace
 
 void Measurements::add(const benchmark::BenchmarkReporter::Run& run) {
@@ -212,7 +220,7 @@ int printFigures(const Measurements& measurements, std::ostream& out) {
         const std::string goal = figure.goal == Goal::none
                                      ? std::string("-")
                                      : std::string(figure.goal == Goal::atMost ? "<= " : ">= ") +
-                                           formatNumber(figure.bound, figure.unit == "x" ? 1 : 0) +
+                                           formatNumber(figure.bound, goalPrecision(figure)) +
                                            figure.unit;
         out << std::left << std::setw(width) << figure.title << std::right;
         if (!value) {

@@ -4,6 +4,7 @@
 // the program's memory while and after it lists a large directory.
 #include "bench_support.h"
 #include "figures.h"
+#include "list_fixtures.h"
 
 #include <algorithm>
 #include <array>
@@ -27,96 +28,7 @@ namespace {
 // The file list's filter that shows every file, by index.
 constexpr int allFiles = 2;
 
-// Every way of writing panel.cfg with upper and lower case letters: 2^8 names.
-std::vector<std::string> panelNames() {
-    const std::string name = "panel.cfg";
-    std::vector<std::size_t> letters;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] != '.') {
-            letters.push_back(i);
-        }
-    }
-    std::vector<std::string> names;
-    for (unsigned mask = 0; mask < (1U << letters.size()); ++mask) {
-        std::string variant = name;
-        for (std::size_t bit = 0; bit < letters.size(); ++bit) {
-            if ((mask & (1U << bit)) != 0) {
-                variant[letters[bit]] = static_cast<char>(variant[letters[bit]] - 'a' + 'A');
-            }
-        }
-        names.push_back(std::move(variant));
-    }
-    return names;
-}
-
-// What an aircraft's folders hold besides its panel files.
-std::string otherName(int index) {
-    static const std::array<const char*, 6> kinds = {"gauge%07d.bmp",  "aircraft%07d.cfg",
-                                                     "sound%07d.wav",  "panel%07d.cfg.bak",
-                                                     "readme%07d.txt", "texture%07d"};
-    std::array<char, 32> name{};
-    std::snprintf(name.data(), name.size(), kinds[static_cast<std::size_t>(index) % kinds.size()],
-                  index);
-    return name.data();
-}
-
-// Empty files: the 256 spellings of panel.cfg, then others up to count.
-void createFiles(const std::filesystem::path& directory, int count) {
-    std::vector<std::string> names = panelNames();
-    for (int i = static_cast<int>(names.size()); i < count; ++i) {
-        names.push_back(otherName(i));
-    }
-    for (const auto& name : names) {
-        const int handle =
-            ::open((directory / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (handle < 0) {
-            throw std::runtime_error("cannot create " + name);
-        }
-        ::close(handle);
-    }
-}
-
-void createDirectories(const std::filesystem::path& directory, int count) {
-    for (int i = 0; i < count; ++i) {
-        std::array<char, 32> name{};
-        std::snprintf(name.data(), name.size(), "Aircraft %06d", i);
-        std::filesystem::create_directory(directory / name.data());
-    }
-}
-
-// The folder the window starts in, holding one subdirectory per figure. They are
-// kept in the build folder from one run to the next, since a million files take a
-// while to create; a hidden mark, which no list shows, says one is complete.
-const std::filesystem::path& fixtureBase() {
-    static const std::filesystem::path base = [] {
-        std::filesystem::path path = VELLICOR_LIST_FIXTURES;
-        std::filesystem::create_directories(path / ".runtime");
-        ::chmod((path / ".runtime").c_str(), 0700);
-        return path;
-    }();
-    return base;
-}
-
-enum class Content { files, directories };
-
-std::filesystem::path fixture(Content content, int count) {
-    std::filesystem::path directory =
-        fixtureBase() /
-        ((content == Content::files ? "files-" : "directories-") + std::to_string(count));
-    const std::filesystem::path complete = directory / ".complete";
-    if (!std::filesystem::exists(complete)) {
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directory(directory);
-        if (content == Content::files) {
-            createFiles(directory, count);
-        } else {
-            createDirectories(directory, count);
-        }
-        writeFile(complete, {});
-        settleFileSystem(directory);
-    }
-    return directory;
-}
+using Content = ListContent;
 
 bool hasDisplay() {
     const char* display = std::getenv("DISPLAY");
@@ -124,7 +36,7 @@ bool hasDisplay() {
 }
 
 std::vector<std::string> probeEnvironment() {
-    return {"QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + (fixtureBase() / ".runtime").string()};
+    return {"QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + (listFixtureBase() / ".runtime").string()};
 }
 
 double median(std::vector<double> values) {
@@ -141,13 +53,13 @@ void timeThroughWindow(benchmark::State& state, Content content, int pairs, int 
         return;
     }
     const int count = static_cast<int>(state.range(0));
-    const std::filesystem::path target = fixture(content, count);
+    const std::filesystem::path target = listFixture(content, count);
     std::vector<double> programs;
     std::vector<double> floors;
     std::vector<double> ratios;
     for (auto _ : state) {
         const ChildOutput output =
-            runChild({VELLICOR_LIST_PROBE, "time", fixtureBase().string(), target.string(),
+            runChild({VELLICOR_LIST_PROBE, "time", listFixtureBase().string(), target.string(),
                       std::to_string(pairs), std::to_string(filter)},
                      true, probeEnvironment());
         std::istringstream lines(output.text);
@@ -199,11 +111,12 @@ void BM_ListMemory(benchmark::State& state) {
         return;
     }
     const int count = static_cast<int>(state.range(0));
-    const std::filesystem::path target = fixture(Content::files, count);
+    const std::filesystem::path target = listFixture(Content::files, count);
     for (auto _ : state) {
-        const ChildOutput output = runChild({VELLICOR_LIST_PROBE, "memory", fixtureBase().string(),
-                                             target.string(), "10", std::to_string(allFiles)},
-                                            true, probeEnvironment());
+        const ChildOutput output =
+            runChild({VELLICOR_LIST_PROBE, "memory", listFixtureBase().string(), target.string(),
+                      "10", std::to_string(allFiles)},
+                     true, probeEnvironment());
         std::istringstream text(output.text);
         long start = 0;
         long peak = 0;

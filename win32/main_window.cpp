@@ -87,11 +87,24 @@ void registerClass(WNDPROC procedure) {
     RegisterClassExW(&windowClass);
 }
 
+// SHGetFileInfoW, from shell32.dll loaded at its first use rather than with the
+// program: loading it and what it needs is a good part of a start under Wine.
+DWORD_PTR shellFileInfo(const wchar_t* path, DWORD attributes, SHFILEINFOW& info, UINT flags) {
+    using Function = DWORD_PTR(WINAPI*)(LPCWSTR, DWORD, SHFILEINFOW*, UINT, UINT);
+    static const auto function = [] {
+        HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return shell == nullptr ? nullptr
+                                : reinterpret_cast<Function>(reinterpret_cast<void*>(
+                                      GetProcAddress(shell, "SHGetFileInfoW")));
+    }();
+    return function == nullptr ? 0 : function(path, attributes, &info, sizeof(info), flags);
+}
+
 int folderIcon(UINT extraFlags, HIMAGELIST& list) {
     SHFILEINFOW info{};
-    list = reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(
-        L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
-        SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | extraFlags));
+    list = reinterpret_cast<HIMAGELIST>(
+        shellFileInfo(L"folder", FILE_ATTRIBUTE_DIRECTORY, info,
+                      SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | extraFlags));
     return info.iIcon;
 }
 
@@ -99,9 +112,14 @@ int folderIcon(UINT extraFlags, HIMAGELIST& list) {
 
 MainWindow::MainWindow(MessageBoxes& messageBoxes, WorkingDirectory workingDirectory,
                        std::vector<DriveEntry> drives, std::filesystem::path installedDirectory)
+    : MainWindow(
+          messageBoxes, std::move(workingDirectory), [&drives] { return std::move(drives); },
+          std::move(installedDirectory)) {}
+
+MainWindow::MainWindow(MessageBoxes& messageBoxes, WorkingDirectory workingDirectory,
+                       const std::function<std::vector<DriveEntry>()>& readDrives,
+                       std::filesystem::path installedDirectory)
     : messageBoxes_(messageBoxes)
-    , form_(std::make_unique<MainForm>(*this, rules_, std::move(workingDirectory),
-                                       std::move(drives), std::move(installedDirectory)))
     , twips_(Twips::forDpi(GetDpiForSystem())) {
     registerClass(windowProcedure);
     std::vector<ACCEL> keys;
@@ -116,9 +134,18 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, WorkingDirectory workingDirec
     const std::wstring title = widen(texts::mainWindowTitle);
     const SIZE size =
         windowSize(controls::mainWindowSize, twips_, windowStyle, windowExtendedStyle, true);
+    // The menu bar made with the window: set afterwards, it would change the frame of
+    // a window made already.
+    HMENU menus = createMenus();
     CreateWindowExW(windowExtendedStyle, className, title.c_str(), windowStyle, CW_USEDEFAULT,
-                    CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, GetModuleHandleW(nullptr),
+                    CW_USEDEFAULT, size.cx, size.cy, nullptr, menus, GetModuleHandleW(nullptr),
                     this);
+    if (window_ == nullptr) {
+        DestroyMenu(menus);
+    }
+    // Nothing the window does before its first listing needs the form.
+    form_ = std::make_unique<MainForm>(*this, rules_, std::move(workingDirectory), readDrives(),
+                                       std::move(installedDirectory));
     if (window_ == nullptr) {
         return;
     }
@@ -146,6 +173,9 @@ MainWindow::~MainWindow() {
     }
     if (font_ != nullptr) {
         DeleteObject(font_);
+    }
+    if (blankIcons_ != nullptr) {
+        ImageList_Destroy(blankIcons_);
     }
 }
 
@@ -196,7 +226,6 @@ LRESULT CALLBACK MainWindow::windowProcedure(HWND window, UINT message, WPARAM w
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        createMenus();
         createControls();
         return 0;
     case WM_COMMAND:
@@ -236,7 +265,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void MainWindow::createMenus() {
+HMENU MainWindow::createMenus() {
     HMENU bar = CreateMenu();
     HMENU menu = nullptr;
     for (std::size_t row = 0; row < controls::mainWindowMenus.size(); ++row) {
@@ -262,18 +291,37 @@ void MainWindow::createMenus() {
             break;
         }
     }
-    SetMenu(window_, bar);
+    return bar;
 }
 
 void MainWindow::createControls() {
     font_ = createMessageFont(twips_.dpi());
-    toolTips_ = createToolTips(window_);
     controls_.assign(table.size(), nullptr);
     for (const std::size_t row : creationOrder()) {
         const controls::Control& entry = table[row];
-        createHiddenLabel(window_, controls::mainWindowNames, entry.name);
-        controls_[row] = createControl(window_, entry, firstControlId + static_cast<int>(row));
+        controls_[row] = createPlacedControl(window_, table, entry,
+                                             firstControlId + static_cast<int>(row), twips_, font_);
     }
+    // A blank of the folder icons' size until they come, so that no name moves then.
+    blankIcons_ = ImageList_Create(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                   ILC_COLOR32, 1, 0);
+    if (blankIcons_ != nullptr) {
+        ImageList_SetImageCount(blankIcons_, 1);
+        ListView_SetImageList(control("Directory"), blankIcons_, LVSIL_SMALL);
+    }
+}
+
+void MainWindow::afterFirstPaint() {
+    if (isStartComplete_ || window_ == nullptr) {
+        return;
+    }
+    isStartComplete_ = true;
+    // Every control costs its window: what only screen readers and the mouse's rest
+    // find comes after what the user sees.
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        createHiddenLabel(window_, controls::mainWindowNames, table[row].name, controls_[row]);
+    }
+    toolTips_ = createToolTips(window_);
     for (std::size_t row = 0; row < table.size(); ++row) {
         const controls::Control& entry = table[row];
         if (entry.toolTip.empty()) {
@@ -287,18 +335,24 @@ void MainWindow::createControls() {
         }
     }
     // The shell's own folder icons: open for the path, closed for the subdirectories.
+    // The shell and its image list of every icon take long to load the first time.
     openFolderIcon_ = folderIcon(SHGFI_OPENICON, folderIcons_);
     closedFolderIcon_ = folderIcon(0, folderIcons_);
     if (folderIcons_ != nullptr) {
-        ListView_SetImageList(control("Directory"), folderIcons_, LVSIL_SMALL);
+        HWND directory = control("Directory");
+        ListView_SetImageList(directory, folderIcons_, LVSIL_SMALL);
+        InvalidateRect(directory, nullptr, FALSE);
+        if (blankIcons_ != nullptr) {
+            ImageList_Destroy(blankIcons_);
+            blankIcons_ = nullptr;
+        }
     }
-    layOut();
 }
 
 void MainWindow::layOut() {
     for (std::size_t row = 0; row < table.size(); ++row) {
         placeControl(controls_[row], table, table[row], twips_, font_);
-        if (table[row].kind == Kind::pathBox) {
+        if (table[row].kind == Kind::pathBox && toolTips_ != nullptr) {
             moveAreaToolTip(toolTips_, controls_[row]);
         }
     }

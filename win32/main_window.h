@@ -11,6 +11,7 @@
 
 #include <commctrl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ public:
     // holds the installed Help.ned (empty: none).
     MainWindow(MessageBoxes& messageBoxes, WorkingDirectory workingDirectory,
                std::vector<DriveEntry> drives, std::filesystem::path installedDirectory = {});
+    // The same with the drives that readDrives returns, called once the window is made
+    // and before its first listing, so that they can be read meanwhile.
+    MainWindow(MessageBoxes& messageBoxes, WorkingDirectory workingDirectory,
+               const std::function<std::vector<DriveEntry>()>& readDrives,
+               std::filesystem::path installedDirectory);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow() override;
@@ -40,6 +46,7 @@ public:
     [[nodiscard]] HACCEL shortcuts() const { return shortcuts_; }
     // The control of that name in the main window's table; nullptr when there is none.
     [[nodiscard]] HWND control(std::string_view name) const;
+    // Null until afterFirstPaint.
     [[nodiscard]] HWND toolTips() const { return toolTips_; }
     // The menu command of that name in the menu table; 0 when there is none.
     [[nodiscard]] static int menuCommand(std::string_view name);
@@ -49,6 +56,11 @@ public:
 
     // Shows the window for the first time, centred on its monitor.
     void showFirst(int how);
+    // Builds what the first paint does not show: the tooltips, and the shell's folder
+    // icons, for which each directory row holds a blank of their size until then.
+    // The message loop calls it once its queue is first empty, every window painted
+    // (and, under Wine, on the screen); a later call does nothing.
+    void afterFirstPaint();
 
     // MainView
     void showStatus(std::string_view text) override;
@@ -73,7 +85,7 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void createControls();
-    void createMenus();
+    [[nodiscard]] static HMENU createMenus();
     void layOut();
     void setDpi(UINT dpi);
     void onCommand(int id, int code, HWND from);
@@ -97,6 +109,7 @@ private:
     Twips twips_;
     HFONT font_ = nullptr;
     HIMAGELIST folderIcons_ = nullptr;
+    HIMAGELIST blankIcons_ = nullptr;
     int openFolderIcon_ = 0;
     int closedFolderIcon_ = 0;
 
@@ -108,6 +121,7 @@ private:
     std::wstring rowText_;
     // The control that had the focus when the window was last deactivated.
     HWND focus_ = nullptr;
+    bool isStartComplete_ = false;
     // Set by end(): the window's destruction ends the message loop.
     bool isEnding_ = false;
 

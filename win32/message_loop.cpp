@@ -17,9 +17,15 @@ bool translateProgramMessage(HWND mainWindow, HACCEL shortcuts, MSG& message) {
     return topLevel != nullptr && IsDialogMessageW(topLevel, &message) != FALSE;
 }
 
-int runMessageLoop(HWND mainWindow, HACCEL shortcuts) {
+int runMessageLoop(HWND mainWindow, HACCEL shortcuts, const std::function<void()>& firstIdle) {
     MSG message{};
+    bool isIdleSeen = !firstIdle;
     for (;;) {
+        if (!isIdleSeen && PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) == FALSE) {
+            isIdleSeen = true;
+            firstIdle();
+            continue;
+        }
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0 || got == -1) {
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <windows.h>
 
 namespace vellicor::win32 {
@@ -10,7 +11,9 @@ namespace vellicor::win32 {
 // top-level window the message is for. True when the message was handled.
 bool translateProgramMessage(HWND mainWindow, HACCEL shortcuts, MSG& message);
 
-// Runs the loop until the program ends; returns WM_QUIT's exit code.
-int runMessageLoop(HWND mainWindow, HACCEL shortcuts);
+// Runs the loop until the program ends; returns WM_QUIT's exit code. firstIdle runs
+// once, the first time the queue is empty: every window has painted by then, and
+// Windows (Wine too) has what they painted for the screen.
+int runMessageLoop(HWND mainWindow, HACCEL shortcuts, const std::function<void()>& firstIdle = {});
 
 } // namespace vellicor::win32

@@ -54,7 +54,10 @@ ControlClass controlClass(Kind kind) {
 
 } // namespace
 
-HWND createControl(HWND parent, const controls::Control& control, int id, StyleChange change) {
+namespace {
+
+HWND createAt(HWND parent, const controls::Control& control, int id, StyleChange change,
+              const RECT& place) {
     const ControlClass created = controlClass(control.kind);
     DWORD style =
         (WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | created.style | change.added) & ~change.removed;
@@ -62,10 +65,10 @@ HWND createControl(HWND parent, const controls::Control& control, int id, StyleC
         style |= WS_TABSTOP;
     }
     const std::wstring caption = widen(control.caption);
-    HWND window = CreateWindowExW(created.extendedStyle & ~change.removedExtended, created.name,
-                                  caption.c_str(), style, 0, 0, 0, 0, parent,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                  GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(
+        created.extendedStyle & ~change.removedExtended, created.name, caption.c_str(), style,
+        place.left, place.top, place.right - place.left, place.bottom - place.top, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) {
         return nullptr;
     }
@@ -82,13 +85,48 @@ HWND createControl(HWND parent, const controls::Control& control, int id, StyleC
     return window;
 }
 
+// The window's place: the row's, and a drop-down list's as high as when dropped.
+RECT windowPlace(std::span<const controls::Control> table, const controls::Control& control,
+                 const Twips& twips) {
+    RECT place = controlRect(table, control, twips);
+    if (control.kind == Kind::driveList || control.kind == Kind::dropDownList) {
+        place.bottom = place.top + (place.bottom - place.top) * droppedRows;
+    }
+    return place;
+}
+
+} // namespace
+
+HWND createControl(HWND parent, const controls::Control& control, int id, StyleChange change) {
+    return createAt(parent, control, id, change, {});
+}
+
+HWND createPlacedControl(HWND parent, std::span<const controls::Control> table,
+                         const controls::Control& control, int id, const Twips& twips, HFONT font) {
+    HWND window = createAt(parent, control, id, {}, windowPlace(table, control, twips));
+    if (window != nullptr) {
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (control.kind == Kind::directoryList || control.kind == Kind::fileList) {
+            fitColumn(window);
+        }
+    }
+    return window;
+}
+
 void createHiddenLabel(HWND parent, std::span<const controls::AccessibleName> names,
-                       std::string_view control) {
+                       std::string_view control, HWND made) {
     for (const controls::AccessibleName& named : names) {
         if (named.control == control && named.label.empty()) {
             const std::wstring name = widen(named.name);
-            CreateWindowExW(0, WC_STATICW, name.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0,
-                            0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+            HWND label =
+                CreateWindowExW(0, WC_STATICW, name.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0,
+                                0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+            if (label != nullptr && made != nullptr) {
+                // Right before the control in the order of the windows, as if made then.
+                HWND before = GetWindow(made, GW_HWNDPREV);
+                SetWindowPos(label, before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+            }
         }
     }
 }
@@ -109,13 +147,9 @@ RECT controlRect(std::span<const controls::Control> table, const controls::Contr
 void placeControl(HWND window, std::span<const controls::Control> table,
                   const controls::Control& control, const Twips& twips, HFONT font) {
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    const RECT place = controlRect(table, control, twips);
-    int height = place.bottom - place.top;
-    if (control.kind == Kind::driveList || control.kind == Kind::dropDownList) {
-        height *= droppedRows;
-    }
-    SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT place = windowPlace(table, control, twips);
+    SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
     if (control.kind == Kind::directoryList || control.kind == Kind::fileList) {
         fitColumn(window);
     }

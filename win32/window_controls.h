@@ -25,12 +25,18 @@ struct StyleChange {
 };
 [[nodiscard]] HWND createControl(HWND parent, const controls::Control& control, int id,
                                  StyleChange change = {});
+// The same, made right at its place (see placeControl) and given the font, which
+// spares moving every control once more before the window is first shown.
+[[nodiscard]] HWND createPlacedControl(HWND parent, std::span<const controls::Control> table,
+                                       const controls::Control& control, int id, const Twips& twips,
+                                       HFONT font);
 
 // For a control that a screen reader cannot name by its caption or by a label of the
 // window: a label with its accessible name that only screen readers see (visible,
-// of no size), made just before it, where they look for a control's label.
+// of no size), made just before it, where they look for a control's label; or,
+// given the control made already, put just before it.
 void createHiddenLabel(HWND parent, std::span<const controls::AccessibleName> names,
-                       std::string_view control);
+                       std::string_view control, HWND made = nullptr);
 
 // The row's place in pixels in its window's client area: inside its container, if it
 // has one, relative to it.

@@ -56,6 +56,9 @@ void MainWindowFixture::start() {
     ASSERT_NE(window_->handle(), nullptr) << "error " << GetLastError();
     SetWindowSubclass(control("lblStatus"), logStatus, 1, reinterpret_cast<DWORD_PTR>(this));
     window_->showFirst(SW_SHOW);
+    // As the program's loop does once the first paint is done.
+    pumpMessages(main(), window_->shortcuts());
+    window_->afterFirstPaint();
     pumpMessages(main(), window_->shortcuts());
 }
 
