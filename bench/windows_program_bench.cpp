@@ -82,11 +82,13 @@ WineRun runBounded(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const auto& argument : command) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 64);
     for (const auto& variable : environment) {
         envp.push_back(const_cast<char*>(variable.c_str()));
     }

@@ -21,7 +21,6 @@ using vellicor::controls::Kind;
 
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD windowExtendedStyle = WS_EX_CONTROLPARENT;
-constexpr int firstControlId = 100;
 constexpr int firstMenuCommand = 200;
 
 struct ControlClass {
@@ -85,7 +84,6 @@ HMENU createMenus() {
 // Returns the control first in the tab order.
 HWND createControls(HWND window, const vellicor::win32::Twips& twips, HFONT font) {
     HWND first = nullptr;
-    int id = firstControlId;
     for (const vellicor::controls::Control& control : vellicor::controls::mainWindowControls) {
         const ControlClass created = controlClass(control.kind);
         DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | created.style;
@@ -100,8 +98,7 @@ HWND createControls(HWND window, const vellicor::win32::Twips& twips, HFONT font
         HWND child = CreateWindowExW(created.extendedStyle, created.name,
                                      vellicor::win32::widen(control.caption).c_str(), style,
                                      place.left, place.top, place.right - place.left, height,
-                                     window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
-                                     GetModuleHandleW(nullptr), nullptr);
+                                     window, nullptr, GetModuleHandleW(nullptr), nullptr);
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (control.kind == Kind::directoryList || control.kind == Kind::fileList) {
             ListView_SetExtendedListViewStyle(child, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
