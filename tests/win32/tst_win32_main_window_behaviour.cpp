@@ -3,6 +3,7 @@
 // filters, the directories and drives, the exit, and the secondary windows over the
 // disabled main window.
 #include "support/fixture_files.h"
+#include "win32/message_loop.h"
 #include "win32/wide_text.h"
 #include "window_test_support.h"
 
@@ -365,6 +366,42 @@ TEST(Win32MainWindow, AFailingDriveShowsTheDriveErrorAndGoesBack) {
     EXPECT_EQ(comboChoice(drive), 0);
     EXPECT_EQ(textOf(fixture.control("txtDirName")), path);
     EXPECT_EQ(rowTexts(fixture.control("Directory")), rows);
+}
+
+// The loop's first idle moment, where the window builds what its first paint does not
+// show, comes once what was waiting has been handled, and only once.
+std::vector<UINT> handledMessages;
+
+LRESULT CALLBACK recordMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_APP) {
+        handledMessages.push_back(message);
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(Win32MessageLoop, RunsFirstIdleOnceWhatWasWaitingIsHandled) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = recordMessage;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"RecordsMessages";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10,
+                                  nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    handledMessages.clear();
+    PostMessageW(window, WM_APP, 0, 0);
+    PostMessageW(window, WM_APP + 1, 0, 0);
+    int idles = 0;
+    const int code = win32::runMessageLoop(window, nullptr, [&] {
+        ++idles;
+        handledMessages.push_back(0);
+        PostMessageW(window, WM_APP + 2, 0, 0);
+        PostQuitMessage(7);
+    });
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(idles, 1);
+    EXPECT_EQ(handledMessages, (std::vector<UINT>{WM_APP, WM_APP + 1, 0, WM_APP + 2}));
+    DestroyWindow(window);
 }
 
 } // namespace
