@@ -5,6 +5,7 @@
 #include "support/fixture_files.h"
 #include "win32/message_loop.h"
 #include "win32/wide_text.h"
+#include "win32/windows_name_rules.h"
 #include "window_test_support.h"
 
 #include <commctrl.h>
@@ -261,6 +262,20 @@ TEST(Win32MainWindow, TheThreeFiltersNarrowAndWidenTheFileList) {
     EXPECT_EQ(comboChoice(filters), 0);
     EXPECT_EQ(rowTexts(files), std::vector<std::wstring>{L"panel.cfg"});
     EXPECT_TRUE(fixture.boxes.asked.empty());
+}
+
+// The lists' order is Explorer's, digits by their value; names equal to it by their
+// code units, and the order is stable.
+TEST(Win32NameRules, OrderAsExplorerDoes) {
+    NameList names;
+    for (const wchar_t* name :
+         {L"file10.cfg", L"b", L"File2.cfg", L"a", L"A", L"file2.cfg", L"\u00e9"}) {
+        names.add(name);
+    }
+    const win32::WindowsNameRules rules;
+    EXPECT_EQ(rules.inOrder(names), (std::vector<std::size_t>{4, 3, 1, 6, 2, 5, 0}));
+    EXPECT_EQ(rules.matchingInOrder(names, "*.cfg"), (std::vector<std::size_t>{2, 5, 0}));
+    EXPECT_TRUE(rules.matchingInOrder(NameList(), "*.*").empty());
 }
 
 // Typing a name's first letters goes to the first row whose text begins with them,
