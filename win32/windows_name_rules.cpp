@@ -3,6 +3,7 @@
 #include "win32/wide_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <shlwapi.h>
 #include <windows.h>
@@ -13,21 +14,35 @@ namespace {
 
 // Explorer's order; names equal to it (Windows' own file systems hold no two names
 // that differ only in case, but a case-sensitive folder may) by their code units.
-bool comesBefore(const std::wstring& left, const std::wstring& right) {
-    const int order = StrCmpLogicalW(left.c_str(), right.c_str());
-    return order != 0 ? order < 0 : left < right;
-}
-
 std::vector<std::size_t> ordered(const NameList& names, std::vector<std::size_t> indexes) {
-    // The calls want terminated strings: each name is copied once, not at every comparison.
-    std::vector<std::wstring> copies(names.size());
-    for (const std::size_t index : indexes) {
-        copies[index] = std::wstring(names[index]);
+    // The calls want terminated strings: the names are copied once, each followed by
+    // a NUL, into one buffer. Being one block, a large listing's copy goes back to the
+    // system whole when it is freed, where a string per name would stay in the heap.
+    const NameList::View text = names.text();
+    const std::vector<std::uint32_t>& ends = names.ends();
+    std::wstring terminated;
+    terminated.reserve(text.size() + ends.size());
+    std::size_t start = 0;
+    for (const std::uint32_t end : ends) {
+        terminated.append(text.substr(start, end - start));
+        terminated.push_back(L'\0');
+        start = end;
     }
+    // A name's copy starts its own index past the listing's start of it.
+    const auto copyOf = [&](std::size_t index) {
+        return terminated.c_str() + (index == 0 ? 0 : ends[index - 1]) + index;
+    };
     std::stable_sort(indexes.begin(), indexes.end(), [&](std::size_t left, std::size_t right) {
-        return comesBefore(copies[left], copies[right]);
+        const int order = StrCmpLogicalW(copyOf(left), copyOf(right));
+        return order != 0 ? order < 0 : names[left] < names[right];
     });
     return indexes;
+}
+
+// PathMatchSpecW takes every name for "*" and, as MS-DOS did, for "*.*" too: a name
+// need not have a dot. The match table test holds this to the call itself.
+bool matchesEveryName(std::wstring_view wildcard) {
+    return wildcard == L"*" || wildcard == L"*.*";
 }
 
 } // namespace
@@ -51,6 +66,9 @@ std::vector<std::size_t> WindowsNameRules::inOrder(const NameList& names) const 
 std::vector<std::size_t> WindowsNameRules::matchingInOrder(const NameList& names,
                                                            std::string_view pattern) const {
     const std::wstring wildcard = widen(pattern);
+    if (matchesEveryName(wildcard)) {
+        return inOrder(names);
+    }
     std::vector<std::size_t> indexes;
     std::wstring name;
     for (std::size_t index = 0; index < names.size(); ++index) {
