@@ -50,18 +50,6 @@ bool isFarBeyond(std::size_t capacity, std::size_t size) {
     return capacity > keptEntries && capacity / 4 > size;
 }
 
-// Sized for count entries, keeping the storage of the last listing; a listing far
-// smaller than the last gives the excess storage back. Returns whether it did.
-template <typename Entry> bool fitTo(std::vector<Entry>& entries, std::size_t count) {
-    if (isFarBeyond(entries.capacity(), count)) {
-        std::vector<Entry>().swap(entries);
-        entries.resize(count);
-        return true;
-    }
-    entries.resize(count);
-    return false;
-}
-
 template <typename Container> bool giveBackBeyondSize(Container& container) {
     if (isFarBeyond(container.capacity(), container.size())) {
         container.shrink_to_fit();
@@ -125,13 +113,16 @@ std::string_view FileRows::text(std::size_t row) const {
 
 bool fillFileRows(FileRows& shown, const NameList& files, std::string_view pattern,
                   const NameRules& rules) {
-    const std::vector<std::size_t> matching =
-        pattern.empty() ? std::vector<std::size_t>() : rules.matchingInOrder(files, pattern);
+    // The rules write the rows into the last rows' storage; a listing far smaller than
+    // the last gives the excess back after.
+    std::vector<std::uint32_t>& matching = shown.files_;
+    if (pattern.empty()) {
+        matching.clear();
+    } else {
+        rules.matchingInOrder(files, pattern, matching);
+    }
     shown.names_ = &files;
-    // A listing holds fewer names than 32 bits count (see NameList).
-    bool gaveBack = fitTo(shown.files_, matching.size());
-    std::transform(matching.begin(), matching.end(), shown.files_.begin(),
-                   [](std::size_t file) { return static_cast<std::uint32_t>(file); });
+    bool gaveBack = giveBackBeyondSize(matching);
     shown.texts_.clear();
     // A listing whose names are all their own texts, as most are, is told so in one
     // pass over its buffer rather than name by name in the rows' order.
@@ -199,10 +190,9 @@ bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& direct
     }
     std::swap(shown.names_, subdirectories);
     const NameList& names = shown.names_;
-    const std::vector<std::size_t> order = rules.inOrder(names);
-    bool gaveBack = fitTo(shown.order_, order.size());
-    std::transform(order.begin(), order.end(), shown.order_.begin(),
-                   [](std::size_t name) { return static_cast<std::uint32_t>(name); });
+    std::vector<std::uint32_t>& order = shown.order_;
+    rules.inOrder(names, order);
+    bool gaveBack = giveBackBeyondSize(order);
     shown.texts_.clear();
     if (!isOwnText(names.text())) {
         for (std::size_t child = 0; child < order.size(); ++child) {

@@ -3,6 +3,7 @@
 #include "files/name_list.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,16 +25,17 @@ public:
     // The path likewise, with the system's own separators.
     [[nodiscard]] virtual std::string decodedPath(const std::filesystem::path& path) const = 0;
 
-    // The indexes of all names, in the order the lists show them: by name without
-    // regard to case.
+    // The indexes of all names, in the order the lists show them (by name without
+    // regard to case), into order: the caller keeps it from one listing to the next,
+    // so its storage is used again.
     //   inOrder({"b", "a", "C"}) == {1, 0, 2}
-    [[nodiscard]] virtual std::vector<std::size_t> inOrder(const NameList& names) const = 0;
-    // The indexes of the names that match the file list's pattern, in that order. The
-    // pattern rules are those of Windows (see qt/wildcard_match.h), without
-    // regard to case.
+    virtual void inOrder(const NameList& names, std::vector<std::uint32_t>& order) const = 0;
+    // The indexes of the names that match the file list's pattern, in that order, into
+    // order likewise. The pattern rules are those of Windows (see qt/wildcard_match.h),
+    // without regard to case.
     //   matchingInOrder({"b.cfg", "A.CFG", "c.txt"}, "*.CFG") == {1, 0}
-    [[nodiscard]] virtual std::vector<std::size_t>
-    matchingInOrder(const NameList& names, std::string_view pattern) const = 0;
+    virtual void matchingInOrder(const NameList& names, std::string_view pattern,
+                                 std::vector<std::uint32_t>& order) const = 0;
 };
 
 } // namespace vellicor

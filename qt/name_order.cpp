@@ -27,16 +27,7 @@ namespace {
 // lower case. Only the key's first sixteen bytes are kept, as two numbers: they
 // decide nearly every comparison and are what the radix sort sorts by; past them
 // the folded units are compared again from the names.
-struct Key {
-    // The first sixteen bytes, the first byte highest, zero-padded: a key's end
-    // orders below any byte a unit begins with.
-    std::uint64_t head;
-    std::uint64_t next;
-    // The name's place among those ordered.
-    std::uint32_t index;
-    // Whether the key goes on past the sixteen bytes.
-    std::uint32_t isLong;
-};
+using Key = OrderKey;
 
 // Eight bytes as a number, the first the highest.
 std::uint64_t bigEndian(const unsigned char* bytes) {
@@ -322,65 +313,107 @@ void radixSort(const Range& range, unsigned place, const Before& before) {
 }
 
 // The keys in order; a listing in order already (as some file systems give it) is
-// checked in one pass and not sorted.
-template <typename Tail, typename Tie> void sortKeys(std::vector<Key>& keys, Tail tail, Tie tie) {
+// checked in one pass and not sorted. scratch: as many keys as keys, or more.
+template <typename Tail, typename Tie>
+void sortKeys(std::vector<Key>& keys, Key* scratch, Tail tail, Tie tie) {
     const KeyOrder<Tail, Tie> before(tail, tie);
     if (std::is_sorted(keys.begin(), keys.end(), before)) {
         return;
     }
-    // Not zero-filled: every key is written before it is read.
-    const auto scratch =
-        std::make_unique_for_overwrite<Key[]>(keys.size()); // NOLINT(modernize-avoid-c-arrays)
-    radixSort({keys.data(), scratch.get(), keys.size(), false}, 0, before);
+    radixSort({keys.data(), scratch, keys.size(), false}, 0, before);
+}
+
+// Below this many keys the buffers are kept whatever the next listing.
+constexpr std::size_t keptKeys = 4096;
+
+bool isFarBeyond(std::size_t capacity, std::size_t size) {
+    return capacity > keptKeys && capacity / 4 > size;
+}
+
+} // namespace
+
+Key* NameOrder::scratchFor(std::size_t count) {
+    if (scratchSize_ < count || isFarBeyond(scratchSize_, count)) {
+        scratch_.reset();
+        // Not zero-filled: every key is written before it is read.
+        scratch_ = std::make_unique_for_overwrite<Key[]>(count); // NOLINT(modernize-avoid-c-arrays)
+        scratchSize_ = count;
+    }
+    return scratch_.get();
+}
+
+void NameOrder::startKeys(std::size_t count) {
+    if (isFarBeyond(keys_.capacity(), count)) {
+        std::vector<Key>().swap(keys_);
+    }
+    keys_.clear();
+    keys_.reserve(count);
+}
+
+void NameOrder::order(const std::vector<QStringView>& names, std::vector<std::uint32_t>& order) {
+    startKeys(names.size());
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        keys_.push_back(keyOf(names[index], static_cast<std::uint32_t>(index)));
+    }
+    sortKeys(
+        keys_, scratchFor(keys_.size()),
+        [&names](std::uint32_t a, std::uint32_t b) { return compareFolded(names[a], names[b]); },
+        [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
+    // Cleared first: a larger order copies nothing of the last.
+    order.clear();
+    order.resize(keys_.size());
+    std::transform(keys_.begin(), keys_.end(), order.begin(),
+                   [](const Key& key) { return key.index; });
+}
+
+void NameOrder::orderAscii(const NameList& names, std::vector<std::uint32_t>& picked) {
+    startKeys(picked.size());
+    for (const std::uint32_t file : picked) {
+        keys_.push_back(asciiKeyOf(names[file], file));
+    }
+    sortKeys(
+        keys_, scratchFor(keys_.size()),
+        [&names](std::uint32_t a, std::uint32_t b) { return compareAsciiTails(names[a], names[b]); },
+        [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
+    std::transform(keys_.begin(), keys_.end(), picked.begin(),
+                   [](const Key& key) { return key.index; });
+}
+
+void NameOrder::orderAllAscii(const NameList& names, std::vector<std::uint32_t>& order) {
+    order.clear();
+    order.resize(names.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    orderAscii(names, order);
+}
+
+namespace {
+
+std::vector<std::size_t> widened(const std::vector<std::uint32_t>& order) {
+    return {order.begin(), order.end()};
 }
 
 } // namespace
 
 std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& names) {
-    std::vector<Key> keys;
-    keys.reserve(names.size());
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        keys.push_back(keyOf(names[index], static_cast<std::uint32_t>(index)));
-    }
-    sortKeys(
-        keys,
-        [&names](std::uint32_t a, std::uint32_t b) { return compareFolded(names[a], names[b]); },
-        [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
-    std::vector<std::size_t> order;
-    order.reserve(keys.size());
-    for (const Key& key : keys) {
-        order.push_back(key.index);
-    }
-    return order;
+    NameOrder sorter;
+    std::vector<std::uint32_t> order;
+    sorter.order(names, order);
+    return widened(order);
 }
 
 std::vector<std::size_t> caseInsensitiveAsciiOrder(const NameList& names,
-                                                   std::vector<std::size_t> picked) {
-    std::vector<Key> keys;
-    keys.reserve(picked.size());
-    for (std::size_t place = 0; place < picked.size(); ++place) {
-        keys.push_back(asciiKeyOf(names[picked[place]], static_cast<std::uint32_t>(place)));
-    }
-    sortKeys(
-        keys,
-        [&names, &picked](std::uint32_t a, std::uint32_t b) {
-            return compareAsciiTails(names[picked[a]], names[picked[b]]);
-        },
-        [&names, &picked](std::uint32_t a, std::uint32_t b) {
-            return names[picked[a]] < names[picked[b]];
-        });
-    std::vector<std::size_t> order;
-    order.reserve(keys.size());
-    for (const Key& key : keys) {
-        order.push_back(picked[key.index]);
-    }
-    return order;
+                                                   const std::vector<std::size_t>& picked) {
+    NameOrder sorter;
+    std::vector<std::uint32_t> order(picked.begin(), picked.end());
+    sorter.orderAscii(names, order);
+    return widened(order);
 }
 
 std::vector<std::size_t> caseInsensitiveAsciiOrder(const NameList& names) {
-    std::vector<std::size_t> all(names.size());
-    std::iota(all.begin(), all.end(), std::size_t{0});
-    return caseInsensitiveAsciiOrder(names, std::move(all));
+    NameOrder sorter;
+    std::vector<std::uint32_t> order;
+    sorter.orderAllAscii(names, order);
+    return widened(order);
 }
 
 } // namespace vellicor

@@ -5,23 +5,55 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vellicor {
 
-// The order in which the lists show names: by QString::compare(..., Qt::CaseInsensitive),
-// names equal but for case by their code units. Returns the indexes of names in that
-// order. Each name is folded once into a key of its first sixteen bytes, which a radix
-// sort orders; only names alike in those are compared further.
-//   caseInsensitiveOrder({"b", "a", "A"}) == {2, 1, 0}
-[[nodiscard]] std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& names);
+// A name's sort key (see qt/name_order.cpp).
+struct OrderKey {
+    // The key's first sixteen bytes, the first byte highest, zero-padded: a key's end
+    // orders below any byte a unit begins with.
+    std::uint64_t head;
+    std::uint64_t next;
+    // The name's index.
+    std::uint32_t index;
+    // Whether the key goes on past the sixteen bytes.
+    std::uint32_t isLong;
+};
 
-// The same order for names all in ASCII, straight from the listing: picked holds the
-// indexes of the names to order; returns them in that order, with nothing decoded.
-//   caseInsensitiveAsciiOrder({"b", "a", "A", "c"}, {0, 1, 2}) == {2, 1, 0}
-[[nodiscard]] std::vector<std::size_t> caseInsensitiveAsciiOrder(const NameList& names,
-                                                                 std::vector<std::size_t> picked);
-// All of the names, likewise.
+// The order in which the lists show names: by QString::compare(..., Qt::CaseInsensitive),
+// names equal but for case by their code units. Each name is folded once into a key of
+// its first sixteen bytes, which a radix sort orders; only names alike in those are
+// compared further. The keys and the sort's scratch are kept from one listing to the
+// next, so a listing does not pay for fresh pages; one far smaller than the last gives
+// the excess back.
+class NameOrder {
+public:
+    // The indexes of names, in that order, into order.
+    //   order({"b", "a", "A"}) == {2, 1, 0}
+    void order(const std::vector<QStringView>& names, std::vector<std::uint32_t>& order);
+    // The same for names all in ASCII, straight from the listing: picked holds the
+    // indexes of the names to order, and is put in that order, with nothing decoded.
+    //   orderAscii({"b", "a", "A", "c"}, {0, 1, 2}) == {2, 1, 0}
+    void orderAscii(const NameList& names, std::vector<std::uint32_t>& picked);
+    // All of the names, likewise, into order.
+    void orderAllAscii(const NameList& names, std::vector<std::uint32_t>& order);
+
+private:
+    OrderKey* scratchFor(std::size_t count);
+    void startKeys(std::size_t count);
+
+    std::vector<OrderKey> keys_;
+    std::unique_ptr<OrderKey[]> scratch_; // NOLINT(modernize-avoid-c-arrays)
+    std::size_t scratchSize_ = 0;
+};
+
+// The same orders, each with buffers of its own.
+[[nodiscard]] std::vector<std::size_t> caseInsensitiveOrder(const std::vector<QStringView>& names);
+[[nodiscard]] std::vector<std::size_t>
+caseInsensitiveAsciiOrder(const NameList& names, const std::vector<std::size_t>& picked);
 [[nodiscard]] std::vector<std::size_t> caseInsensitiveAsciiOrder(const NameList& names);
 
 } // namespace vellicor

@@ -42,9 +42,10 @@ std::string QtNameRules::decodedPath(const std::filesystem::path& path) const {
 #endif
 }
 
-std::vector<std::size_t> QtNameRules::inOrder(const NameList& names) const {
+void QtNameRules::inOrder(const NameList& names, std::vector<std::uint32_t>& order) const {
     if (isAscii(names)) {
-        return caseInsensitiveAsciiOrder(names);
+        order_.orderAllAscii(names, order);
+        return;
     }
     const DisplayNames decoded(names);
     std::vector<QStringView> texts;
@@ -52,22 +53,22 @@ std::vector<std::size_t> QtNameRules::inOrder(const NameList& names) const {
     for (std::size_t index = 0; index < decoded.size(); ++index) {
         texts.push_back(decoded[index]);
     }
-    return caseInsensitiveOrder(texts);
+    order_.order(texts, order);
 }
 
-std::vector<std::size_t> QtNameRules::matchingInOrder(const NameList& names,
-                                                      std::string_view pattern) const {
-    std::vector<std::size_t> rows;
+void QtNameRules::matchingInOrder(const NameList& names, std::string_view pattern,
+                                  std::vector<std::uint32_t>& order) const {
+    order.clear();
     if (pattern.empty() || names.empty()) {
-        return rows;
+        return;
     }
     const WildcardPattern prepared(toQString(pattern));
     if (isAscii(names)) {
         if (prepared.matchesEverything()) {
-            return caseInsensitiveAsciiOrder(names);
+            order_.orderAllAscii(names, order);
+            return;
         }
         // Each name that may match is matched through one reused buffer.
-        std::vector<std::size_t> matching;
         QString name;
         for (std::size_t file = 0; file < names.size(); ++file) {
             const NameList::View units = names[file];
@@ -78,26 +79,26 @@ std::vector<std::size_t> QtNameRules::matchingInOrder(const NameList& names,
             std::transform(units.begin(), units.end(), name.data(),
                            [](NameList::Char unit) { return QChar(static_cast<char16_t>(unit)); });
             if (prepared.matches(name)) {
-                matching.push_back(file);
+                order.push_back(static_cast<std::uint32_t>(file));
             }
         }
-        return caseInsensitiveAsciiOrder(names, std::move(matching));
+        order_.orderAscii(names, order);
+        return;
     }
     // Decoded once, for the match and the order.
     const DisplayNames decoded(names);
     std::vector<QStringView> texts;
-    std::vector<std::size_t> files;
+    std::vector<std::uint32_t> files;
     for (std::size_t file = 0; file < decoded.size(); ++file) {
         if (prepared.matches(decoded[file])) {
             texts.push_back(decoded[file]);
-            files.push_back(file);
+            files.push_back(static_cast<std::uint32_t>(file));
         }
     }
-    rows.reserve(files.size());
-    for (const std::size_t index : caseInsensitiveOrder(texts)) {
-        rows.push_back(files[index]);
+    order_.order(texts, order);
+    for (std::uint32_t& index : order) {
+        index = files[index];
     }
-    return rows;
 }
 
 } // namespace vellicor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form/name_rules.h"
+#include "qt/name_order.h"
 
 #include <QString>
 
@@ -11,14 +12,18 @@ namespace vellicor {
 // Qt's rules on names for the form: names decoded as QFile::decodeName does (on
 // Windows from UTF-16), ordered as QString::compare(..., Qt::CaseInsensitive) orders
 // them (see caseInsensitiveOrder), matched with Qt's case folding (see
-// WildcardPattern).
+// WildcardPattern). Not for use from two threads at once: it keeps the sort's buffers.
 class QtNameRules final : public NameRules {
 public:
     [[nodiscard]] std::string decodedName(NameList::View name) const override;
     [[nodiscard]] std::string decodedPath(const std::filesystem::path& path) const override;
-    [[nodiscard]] std::vector<std::size_t> inOrder(const NameList& names) const override;
-    [[nodiscard]] std::vector<std::size_t> matchingInOrder(const NameList& names,
-                                                           std::string_view pattern) const override;
+    void inOrder(const NameList& names, std::vector<std::uint32_t>& order) const override;
+    void matchingInOrder(const NameList& names, std::string_view pattern,
+                         std::vector<std::uint32_t>& order) const override;
+
+private:
+    // The sort's buffers, kept from one listing to the next.
+    mutable NameOrder order_;
 };
 
 // A form text as Qt shows it.

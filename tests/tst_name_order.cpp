@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void ordersAsciiListingsAlike();
     void ordersListingsOfEveryShape_data();
     void ordersListingsOfEveryShape();
+    void ordersEachListingOverTheLastOnesBuffers();
 };
 
 namespace {
@@ -246,6 +248,44 @@ void TestNameOrder::ordersAsciiListingsAlike() {
         expected.push_back(picked[place]);
     }
     QCOMPARE(vellicor::caseInsensitiveAsciiOrder(listing, picked), expected);
+}
+
+// One order used for listing after listing, large and small, as the lists use it:
+// each comes out as if ordered alone, with nothing left of the one before.
+void TestNameOrder::ordersEachListingOverTheLastOnesBuffers() {
+    const QStringList listings[] = {
+        numbered(QStringLiteral("Gauge"), 20000, 5, QStringLiteral(".cfg")),
+        {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("a")},
+        numbered(QStringLiteral("panel_texture_"), 6000, 4, QString()),
+        numbered(QStringLiteral("x"), 5000, 4, QString()) + caseVariants(QStringLiteral("abc")),
+        {},
+        {QStringLiteral("c"), QStringLiteral("B")},
+    };
+    vellicor::NameOrder sorter;
+    std::vector<std::uint32_t> order{7, 7, 7};
+    for (const QStringList& names : listings) {
+        const QStringList expected = expectedOrder(names);
+        const std::vector<QStringView> views(names.begin(), names.end());
+        sorter.order(views, order);
+        QCOMPARE(inOrder(names, {order.begin(), order.end()}), expected);
+
+        vellicor::NameList listing;
+        for (const QString& name : names) {
+            QVERIFY(listing.add(name.toStdString()));
+        }
+        sorter.orderAllAscii(listing, order);
+        QCOMPARE(inOrder(names, {order.begin(), order.end()}), expected);
+
+        // Every other name, picked.
+        std::vector<std::uint32_t> picked;
+        QStringList pickedNames;
+        for (qsizetype index = 0; index < names.size(); index += 2) {
+            picked.push_back(static_cast<std::uint32_t>(index));
+            pickedNames << names[index];
+        }
+        sorter.orderAscii(listing, picked);
+        QCOMPARE(inOrder(names, {picked.begin(), picked.end()}), expectedOrder(pickedNames));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNameOrder)

@@ -14,7 +14,7 @@ namespace {
 
 // Explorer's order; names equal to it (Windows' own file systems hold no two names
 // that differ only in case, but a case-sensitive folder may) by their code units.
-std::vector<std::size_t> ordered(const NameList& names, std::vector<std::size_t> indexes) {
+void putInOrder(const NameList& names, std::vector<std::uint32_t>& indexes) {
     // The calls want terminated strings: the names are copied once, each followed by
     // a NUL, into one buffer. Being one block, a large listing's copy goes back to the
     // system whole when it is freed, where a string per name would stay in the heap.
@@ -32,11 +32,10 @@ std::vector<std::size_t> ordered(const NameList& names, std::vector<std::size_t>
     const auto copyOf = [&](std::size_t index) {
         return terminated.c_str() + (index == 0 ? 0 : ends[index - 1]) + index;
     };
-    std::stable_sort(indexes.begin(), indexes.end(), [&](std::size_t left, std::size_t right) {
+    std::stable_sort(indexes.begin(), indexes.end(), [&](std::uint32_t left, std::uint32_t right) {
         const int order = StrCmpLogicalW(copyOf(left), copyOf(right));
         return order != 0 ? order < 0 : names[left] < names[right];
     });
-    return indexes;
 }
 
 // PathMatchSpecW takes every name for "*" and, as MS-DOS did, for "*.*" too: a name
@@ -57,27 +56,29 @@ std::string WindowsNameRules::decodedPath(const std::filesystem::path& path) con
     return narrow(shown.native());
 }
 
-std::vector<std::size_t> WindowsNameRules::inOrder(const NameList& names) const {
-    std::vector<std::size_t> indexes(names.size());
-    std::iota(indexes.begin(), indexes.end(), std::size_t{0});
-    return ordered(names, std::move(indexes));
+void WindowsNameRules::inOrder(const NameList& names, std::vector<std::uint32_t>& order) const {
+    order.clear();
+    order.resize(names.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    putInOrder(names, order);
 }
 
-std::vector<std::size_t> WindowsNameRules::matchingInOrder(const NameList& names,
-                                                           std::string_view pattern) const {
+void WindowsNameRules::matchingInOrder(const NameList& names, std::string_view pattern,
+                                       std::vector<std::uint32_t>& order) const {
     const std::wstring wildcard = widen(pattern);
     if (matchesEveryName(wildcard)) {
-        return inOrder(names);
+        inOrder(names, order);
+        return;
     }
-    std::vector<std::size_t> indexes;
+    order.clear();
     std::wstring name;
     for (std::size_t index = 0; index < names.size(); ++index) {
         name.assign(names[index]);
         if (PathMatchSpecW(name.c_str(), wildcard.c_str()) != FALSE) {
-            indexes.push_back(index);
+            order.push_back(static_cast<std::uint32_t>(index));
         }
     }
-    return ordered(names, std::move(indexes));
+    putInOrder(names, order);
 }
 
 } // namespace vellicor::win32

@@ -14,9 +14,9 @@ public:
 
     [[nodiscard]] std::string decodedName(NameList::View name) const override;
     [[nodiscard]] std::string decodedPath(const std::filesystem::path& path) const override;
-    [[nodiscard]] std::vector<std::size_t> inOrder(const NameList& names) const override;
-    [[nodiscard]] std::vector<std::size_t> matchingInOrder(const NameList& names,
-                                                           std::string_view pattern) const override;
+    void inOrder(const NameList& names, std::vector<std::uint32_t>& order) const override;
+    void matchingInOrder(const NameList& names, std::string_view pattern,
+                         std::vector<std::uint32_t>& order) const override;
 };
 
 } // namespace vellicor::win32

@@ -48,30 +48,30 @@ std::string PlainNameRules::decodedPath(const std::filesystem::path& path) const
     return {text.begin(), text.end()};
 }
 
-std::vector<std::size_t> PlainNameRules::inOrder(const NameList& names) const {
+void PlainNameRules::inOrder(const NameList& names, std::vector<std::uint32_t>& order) const {
     // Names equal but for case by their bytes, as Qt's order has them.
     std::vector<std::pair<std::string, std::string>> keys;
     for (std::size_t index = 0; index < names.size(); ++index) {
         std::string name = decodedName(names[index]);
         keys.emplace_back(folded(name), std::move(name));
     }
-    std::vector<std::size_t> order(names.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
+    order.resize(names.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
     std::sort(order.begin(), order.end(),
-              [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    return order;
+              [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
 }
 
-std::vector<std::size_t> PlainNameRules::matchingInOrder(const NameList& names,
-                                                         std::string_view pattern) const {
+void PlainNameRules::matchingInOrder(const NameList& names, std::string_view pattern,
+                                     std::vector<std::uint32_t>& order) const {
     const std::string foldedPattern = folded(std::string(pattern));
-    std::vector<std::size_t> matching;
-    for (const std::size_t index : inOrder(names)) {
+    std::vector<std::uint32_t> all;
+    inOrder(names, all);
+    order.clear();
+    for (const std::uint32_t index : all) {
         if (matches(foldedPattern, folded(decodedName(names[index])))) {
-            matching.push_back(index);
+            order.push_back(index);
         }
     }
-    return matching;
 }
 
 } // namespace vellicor::test

@@ -6,6 +6,7 @@
 #include "plain_name_rules.h"
 #include "search/shown_name.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -48,7 +49,8 @@ TEST_P(FileRowTexts, ShowEachFileAsTheListsShowIt) {
     const PlainNameRules rules;
     const NameList files = listing(GetParam().files);
     const FileRows rows = fileRows(files, "*.*", rules);
-    const std::vector<std::size_t> order = rules.matchingInOrder(files, "*.*");
+    std::vector<std::uint32_t> order;
+    rules.matchingInOrder(files, "*.*", order);
     ASSERT_EQ(rows.size(), order.size());
     EXPECT_EQ(rows.empty(), order.empty());
     for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -96,6 +98,10 @@ TEST(FileRows, WrittenOverTheLastRows) {
               (std::vector<std::string>{withVisibleControls("x\t"), "y", "z\xc3\xa9"}));
     EXPECT_FALSE(fillFileRows(rows, small, "y", rules));
     EXPECT_EQ(texts(rows), std::vector<std::string>{"y"});
+    // No pattern after a large listing: nothing of it stays.
+    (void)fillFileRows(rows, large, "*.*", rules);
+    (void)fillFileRows(rows, small, "", rules);
+    EXPECT_TRUE(rows.empty());
 }
 
 struct DirectoryRowsRow {
@@ -118,7 +124,8 @@ TEST_P(DirectoryRowPaths, EachRowStandsForItsDirectory) {
     const PlainNameRules rules;
     const fs::path directory = param.directory;
     const NameList names = listing(param.subdirectories);
-    const std::vector<std::size_t> order = rules.inOrder(names);
+    std::vector<std::uint32_t> order;
+    rules.inOrder(names, order);
     const DirectoryRows rows = directoryRows(directory, names, rules);
 
     const std::size_t ancestors = param.ancestors.size();

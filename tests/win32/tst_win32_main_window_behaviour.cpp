@@ -9,6 +9,7 @@
 #include "window_test_support.h"
 
 #include <commctrl.h>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -273,9 +274,13 @@ TEST(Win32NameRules, OrderAsExplorerDoes) {
         names.add(name);
     }
     const win32::WindowsNameRules rules;
-    EXPECT_EQ(rules.inOrder(names), (std::vector<std::size_t>{4, 3, 1, 6, 2, 5, 0}));
-    EXPECT_EQ(rules.matchingInOrder(names, "*.cfg"), (std::vector<std::size_t>{2, 5, 0}));
-    EXPECT_TRUE(rules.matchingInOrder(NameList(), "*.*").empty());
+    std::vector<std::uint32_t> order;
+    rules.inOrder(names, order);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{4, 3, 1, 6, 2, 5, 0}));
+    rules.matchingInOrder(names, "*.cfg", order);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 5, 0}));
+    rules.matchingInOrder(NameList(), "*.*", order);
+    EXPECT_TRUE(order.empty());
 }
 
 // Typing a name's first letters goes to the first row whose text begins with them,

@@ -1,9 +1,11 @@
 #include "win32/windows_name_rules.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <shlwapi.h>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <windows.h>
 
@@ -21,12 +23,27 @@ NameList listing(const Names& names) {
     return list;
 }
 
-Names shown(const NameList& list, const std::vector<std::size_t>& rows) {
+Names shown(const NameList& list, const std::vector<std::uint32_t>& rows) {
     Names names;
-    for (const std::size_t row : rows) {
+    for (const std::uint32_t row : rows) {
         names.emplace_back(list[row]);
     }
     return names;
+}
+
+// The rules' orders, each written into a buffer of a longer listing's stale entries,
+// as the form keeps its rows from one listing to the next.
+std::vector<std::uint32_t> inOrder(const WindowsNameRules& rules, const NameList& list) {
+    std::vector<std::uint32_t> order(20, 99);
+    rules.inOrder(list, order);
+    return order;
+}
+
+std::vector<std::uint32_t> matchingInOrder(const WindowsNameRules& rules, const NameList& list,
+                                           std::string_view pattern) {
+    std::vector<std::uint32_t> order(20, 99);
+    rules.matchingInOrder(list, pattern, order);
+    return order;
 }
 
 struct OrderRow {
@@ -50,7 +67,7 @@ TEST(WindowsNameRules, ordersAsExplorerThenByCodeUnits) {
     const WindowsNameRules rules;
     for (const OrderRow& row : rows) {
         const NameList list = listing(row.names);
-        EXPECT_EQ(shown(list, rules.inOrder(list)), row.expected) << row.name;
+        EXPECT_EQ(shown(list, inOrder(rules, list)), row.expected) << row.name;
     }
 }
 
@@ -72,11 +89,11 @@ TEST(WindowsNameRules, matchesAsPathMatchSpecDoes) {
             }
         }
         const NameList matched = listing(matching);
-        EXPECT_EQ(shown(list, rules.matchingInOrder(list, pattern)),
-                  shown(matched, rules.inOrder(matched)))
+        EXPECT_EQ(shown(list, matchingInOrder(rules, list, pattern)),
+                  shown(matched, inOrder(rules, matched)))
             << pattern;
     }
-    EXPECT_EQ(shown(list, rules.matchingInOrder(list, "*.*")).size(), names.size());
+    EXPECT_EQ(shown(list, matchingInOrder(rules, list, "*.*")).size(), names.size());
 }
 
 } // namespace
