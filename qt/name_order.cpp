@@ -373,7 +373,9 @@ void NameOrder::orderAscii(const NameList& names, std::vector<std::uint32_t>& pi
     }
     sortKeys(
         keys_, scratchFor(keys_.size()),
-        [&names](std::uint32_t a, std::uint32_t b) { return compareAsciiTails(names[a], names[b]); },
+        [&names](std::uint32_t a, std::uint32_t b) {
+            return compareAsciiTails(names[a], names[b]);
+        },
         [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
     std::transform(keys_.begin(), keys_.end(), picked.begin(),
                    [](const Key& key) { return key.index; });
