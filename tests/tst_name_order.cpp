@@ -253,7 +253,7 @@ void TestNameOrder::ordersAsciiListingsAlike() {
 // One order used for listing after listing, large and small, as the lists use it:
 // each comes out as if ordered alone, with nothing left of the one before.
 void TestNameOrder::ordersEachListingOverTheLastOnesBuffers() {
-    const QStringList listings[] = {
+    const std::vector<QStringList> listings = {
         numbered(QStringLiteral("Gauge"), 20000, 5, QStringLiteral(".cfg")),
         {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("a")},
         numbered(QStringLiteral("panel_texture_"), 6000, 4, QString()),
