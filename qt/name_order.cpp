@@ -323,17 +323,15 @@ void sortKeys(std::vector<Key>& keys, Key* scratch, Tail tail, Tie tie) {
     radixSort({keys.data(), scratch, keys.size(), false}, 0, before);
 }
 
-// Below this many keys the buffers are kept whatever the next listing.
-constexpr std::size_t keptKeys = 4096;
-
-bool isFarBeyond(std::size_t capacity, std::size_t size) {
-    return capacity > keptKeys && capacity / 4 > size;
-}
+// Up to this many keys (about 0.8 MB with the scratch) the buffers are kept for the
+// next listing; larger ones are given back after their sort, as the rows that stay
+// shown are what a listing's memory should be.
+constexpr std::size_t keptKeys = 16384;
 
 } // namespace
 
 Key* NameOrder::scratchFor(std::size_t count) {
-    if (scratchSize_ < count || isFarBeyond(scratchSize_, count)) {
+    if (scratchSize_ < count) {
         scratch_.reset();
         // Not zero-filled: every key is written before it is read.
         scratch_ = std::make_unique_for_overwrite<Key[]>(count); // NOLINT(modernize-avoid-c-arrays)
@@ -343,11 +341,16 @@ Key* NameOrder::scratchFor(std::size_t count) {
 }
 
 void NameOrder::startKeys(std::size_t count) {
-    if (isFarBeyond(keys_.capacity(), count)) {
-        std::vector<Key>().swap(keys_);
-    }
     keys_.clear();
     keys_.reserve(count);
+}
+
+void NameOrder::giveBackLarge() {
+    if (keys_.capacity() > keptKeys || scratchSize_ > keptKeys) {
+        std::vector<Key>().swap(keys_);
+        scratch_.reset();
+        scratchSize_ = 0;
+    }
 }
 
 void NameOrder::order(const std::vector<QStringView>& names, std::vector<std::uint32_t>& order) {
@@ -364,6 +367,7 @@ void NameOrder::order(const std::vector<QStringView>& names, std::vector<std::ui
     order.resize(keys_.size());
     std::transform(keys_.begin(), keys_.end(), order.begin(),
                    [](const Key& key) { return key.index; });
+    giveBackLarge();
 }
 
 void NameOrder::orderAscii(const NameList& names, std::vector<std::uint32_t>& picked) {
@@ -379,6 +383,7 @@ void NameOrder::orderAscii(const NameList& names, std::vector<std::uint32_t>& pi
         [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
     std::transform(keys_.begin(), keys_.end(), picked.begin(),
                    [](const Key& key) { return key.index; });
+    giveBackLarge();
 }
 
 void NameOrder::orderAllAscii(const NameList& names, std::vector<std::uint32_t>& order) {

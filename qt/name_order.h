@@ -26,9 +26,9 @@ struct OrderKey {
 // The order in which the lists show names: by QString::compare(..., Qt::CaseInsensitive),
 // names equal but for case by their code units. Each name is folded once into a key of
 // its first sixteen bytes, which a radix sort orders; only names alike in those are
-// compared further. The keys and the sort's scratch are kept from one listing to the
-// next, so a listing does not pay for fresh pages; one far smaller than the last gives
-// the excess back.
+// compared further. The keys and the sort's scratch of a small listing are kept for
+// the next, so small listings do not pay for fresh pages; a large listing's are given
+// back after its sort.
 class NameOrder {
 public:
     // The indexes of names, in that order, into order.
@@ -44,6 +44,7 @@ public:
 private:
     OrderKey* scratchFor(std::size_t count);
     void startKeys(std::size_t count);
+    void giveBackLarge();
 
     std::vector<OrderKey> keys_;
     std::unique_ptr<OrderKey[]> scratch_; // NOLINT(modernize-avoid-c-arrays)
