@@ -10,6 +10,7 @@
 #include "search/texts.h"
 #include "win32/twips.h"
 #include "win32/wide_text.h"
+#include "win32/window_controls.h"
 
 #include <commctrl.h>
 #include <string>
@@ -22,36 +23,6 @@ using vellicor::controls::Kind;
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD windowExtendedStyle = WS_EX_CONTROLPARENT;
 constexpr int firstMenuCommand = 200;
-
-struct ControlClass {
-    const wchar_t* name;
-    DWORD style;
-    DWORD extendedStyle;
-};
-
-ControlClass controlClass(Kind kind) {
-    switch (kind) {
-    case Kind::label:
-        return {WC_STATICW, SS_LEFT, 0};
-    case Kind::statusLabel:
-        return {STATUSCLASSNAMEW, CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, 0};
-    case Kind::pathBox:
-        return {WC_EDITW, ES_AUTOHSCROLL | ES_READONLY | WS_DISABLED, WS_EX_CLIENTEDGE};
-    case Kind::directoryList:
-    case Kind::fileList:
-        return {WC_LISTVIEWW,
-                LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
-                    LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
-                WS_EX_CLIENTEDGE};
-    case Kind::driveList:
-    case Kind::dropDownList:
-        return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL, 0};
-    case Kind::button:
-        return {WC_BUTTONW, BS_PUSHBUTTON, 0};
-    default:
-        return {WC_STATICW, 0, 0};
-    }
-}
 
 HMENU createMenus() {
     HMENU bar = CreateMenu();
@@ -85,7 +56,7 @@ HMENU createMenus() {
 HWND createControls(HWND window, const vellicor::win32::Twips& twips, HFONT font) {
     HWND first = nullptr;
     for (const vellicor::controls::Control& control : vellicor::controls::mainWindowControls) {
-        const ControlClass created = controlClass(control.kind);
+        const vellicor::win32::ControlClass created = vellicor::win32::controlClass(control.kind);
         DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | created.style;
         if (control.tabOrder >= 0) {
             style |= WS_TABSTOP;

@@ -15,11 +15,7 @@ using controls::Kind;
 // A drop-down list's window height is its height when dropped.
 constexpr int droppedRows = 8;
 
-struct ControlClass {
-    const wchar_t* name;
-    DWORD style;
-    DWORD extendedStyle;
-};
+} // namespace
 
 ControlClass controlClass(Kind kind) {
     constexpr DWORD list = LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
@@ -51,8 +47,6 @@ ControlClass controlClass(Kind kind) {
     }
     return {WC_STATICW, 0, 0};
 }
-
-} // namespace
 
 namespace {
 

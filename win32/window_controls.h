@@ -13,6 +13,14 @@ namespace vellicor::win32 {
 // clear of the dialog manager's IDOK and IDCANCEL.
 inline constexpr int firstControlId = 100;
 
+// The window class and styles of a table row's kind, as createControl makes it.
+struct ControlClass {
+    const wchar_t* name;
+    DWORD style;
+    DWORD extendedStyle;
+};
+[[nodiscard]] ControlClass controlClass(controls::Kind kind);
+
 // Creates the standard control of a table row's kind as a child of parent, with the
 // row's caption, hidden from the Tab key unless the row has a place in the tab
 // order. Lists are virtual list views (the parent answers for their rows' text),
