@@ -13,14 +13,19 @@ NativeSearchFiles::NativeSearchFiles(WorkingDirectory workingDirectory)
 NativeSearchFiles::NativeSearchFiles(const std::filesystem::path& workingDirectory)
     : workingDirectory_(workingDirectory) {}
 
-std::error_code NativeSearchFiles::readInput(const std::filesystem::path& path, std::size_t limit,
-                                             std::string& content) {
-    content.clear();
+std::error_code NativeSearchFiles::readInput(const std::filesystem::path& path,
+                                             std::span<char> buffer, std::size_t& size) {
+    size = 0;
     InputFile input;
     if (const std::error_code error = input.open(path)) {
         return error;
     }
-    return readStart(input, limit, content);
+    std::error_code error;
+    const std::size_t count = input.read(buffer.data(), buffer.size(), error);
+    if (!error) {
+        size = count;
+    }
+    return error;
 }
 
 ReplaceError NativeSearchFiles::replaceResults(std::string_view fileName, std::string_view bytes) {

@@ -1,5 +1,6 @@
 #include "gauge_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vellicor {
@@ -19,19 +20,24 @@ std::string scanGauges(std::string_view content) {
 }
 
 void appendGauges(std::string_view content, std::string& result) {
+    // Room for all of the text at once, written through a pointer, spares the copies
+    // of growing and a check of room per byte appended.
+    const std::size_t start = result.size();
+    result.resize(start + std::min(content.size(), maxScanLength));
+    result.resize(start + writeGauges(content, result.data() + start));
+}
+
+std::size_t writeGauges(std::string_view content, char* const out) {
     if (content.size() > maxScanLength) {
         content = content.substr(0, maxScanLength);
     }
     // The text is never longer than the bytes scanned: each entry's "gauge??=" gives
-    // way to a space and a comma. Room for all of it at once, written through a
-    // pointer, spares the copies of growing and a check of room per byte appended.
-    const std::size_t start = result.size();
-    result.resize(start + content.size());
-    char* out = result.data() + start;
-    const auto put = [&out](const char* from, const char* to) {
+    // way to a space and a comma.
+    char* next = out;
+    const auto put = [&next](const char* from, const char* to) {
         const auto length = static_cast<std::size_t>(to - from);
-        std::memcpy(out, from, length);
-        out += length;
+        std::memcpy(next, from, length);
+        next += length;
     };
     const char* const begin = content.data();
     const char* const end = begin + content.size();
@@ -52,17 +58,17 @@ void appendGauges(std::string_view content, std::string& result) {
         }
         const char* const name = p + 8;
         const char* const comma = find(name, end, ',');
-        *out++ = ' ';
+        *next++ = ' ';
         if (comma == nullptr) {
             put(name, end);
-            *out++ = ',';
+            *next++ = ',';
             break;
         }
         put(name, comma);
-        *out++ = ',';
+        *next++ = ',';
         p = comma + 1;
     }
-    result.resize(static_cast<std::size_t>(out - result.data()));
+    return static_cast<std::size_t>(next - out);
 }
 
 } // namespace vellicor

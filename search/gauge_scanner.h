@@ -21,4 +21,8 @@ inline constexpr std::size_t maxScanLength = 32767;
 // The same result text, appended to result.
 void appendGauges(std::string_view content, std::string& result);
 
+// The same result text, written to out, which has room for as many bytes as are
+// scanned (content's, up to maxScanLength): the text is never longer. Returns its length.
+std::size_t writeGauges(std::string_view content, char* out);
+
 } // namespace vellicor

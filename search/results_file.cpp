@@ -18,15 +18,14 @@ std::string resultsRecord(std::string_view text) {
     record.reserve(resultsHeaderSize + text.size());
     record.resize(resultsHeaderSize);
     record.append(text);
-    writeResultsHeader(record);
+    writeResultsHeader(record.data(), text.size());
     return record;
 }
 
-void writeResultsHeader(std::string& record) {
+void writeResultsHeader(char* record, std::size_t textSize) {
     constexpr std::uint16_t textTypeCode = 8;
-    putLittleEndian16(record.data(), textTypeCode);
-    putLittleEndian16(record.data() + 2,
-                      static_cast<std::uint16_t>(record.size() - resultsHeaderSize));
+    putLittleEndian16(record, textTypeCode);
+    putLittleEndian16(record + 2, static_cast<std::uint16_t>(textSize));
 }
 
 } // namespace vellicor

@@ -15,8 +15,8 @@ inline constexpr std::string_view resultsFileName = "gauges.txt";
 [[nodiscard]] std::string resultsRecord(std::string_view text);
 
 // The record built in place: record holds resultsHeaderSize bytes of any value, then
-// the text; the header is written over them.
+// the text of textSize bytes; the header is written over them.
 inline constexpr std::size_t resultsHeaderSize = 4;
-void writeResultsHeader(std::string& record);
+void writeResultsHeader(char* record, std::size_t textSize);
 
 } // namespace vellicor

@@ -5,6 +5,8 @@
 #include "search/shown_name.h"
 #include "search/texts.h"
 
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,19 +92,26 @@ void SearchCommand::run(SearchHost& host) const {
 
     // One byte past the bound tells a longer file from one of exactly that length,
     // without ever holding more than that in memory. The input is read whole before
-    // gauges.txt is touched at all.
-    std::string content;
+    // gauges.txt is touched at all. One allocation holds the input and then the record,
+    // neither cleared first: each is written before it is read.
+    constexpr std::size_t inputLimit = maxScanLength + 1;
+    const auto buffer =
+        std::make_unique_for_overwrite<char[]>(inputLimit + resultsHeaderSize + maxScanLength);
+    std::size_t inputSize = 0;
     if (const std::error_code error =
-            files_.readInput(host.fileListDirectory() / name, maxScanLength + 1, content)) {
+            files_.readInput(host.fileListDirectory() / name,
+                             std::span<char>(buffer.get(), inputLimit), inputSize)) {
         fail(unreadable(error));
         return;
     }
-    const bool isTruncated = content.size() > maxScanLength;
+    const bool isTruncated = inputSize > maxScanLength;
     // The text goes straight into the record, after the room for its header.
-    std::string record(resultsHeaderSize, '\0');
-    appendGauges(content, record);
-    writeResultsHeader(record);
-    const std::string_view resultText = std::string_view(record).substr(resultsHeaderSize);
+    char* const recordStart = buffer.get() + inputLimit;
+    const std::size_t textSize =
+        writeGauges(std::string_view(buffer.get(), inputSize), recordStart + resultsHeaderSize);
+    writeResultsHeader(recordStart, textSize);
+    const std::string_view record(recordStart, resultsHeaderSize + textSize);
+    const std::string_view resultText = record.substr(resultsHeaderSize);
 
     if (const ReplaceError error = files_.replaceResults(resultsFileName, record)) {
         fail(unwritable(error));

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -35,10 +36,11 @@ public:
     SearchFiles& operator=(const SearchFiles&) = delete;
     virtual ~SearchFiles() = default;
 
-    // Reads the regular file at path into content, at most limit bytes of it, without
-    // ever blocking on a FIFO or device. On failure content is empty.
+    // Reads the regular file at path into buffer, at most buffer.size() bytes of it,
+    // without ever blocking on a FIFO or device; size is the count read, 0 on failure.
+    // The buffer may come uninitialized: a search need not clear 32 KB first.
     [[nodiscard]] virtual std::error_code readInput(const std::filesystem::path& path,
-                                                    std::size_t limit, std::string& content) = 0;
+                                                    std::span<char> buffer, std::size_t& size) = 0;
 
     // Replaces the file of that name in the working directory with bytes, as a whole:
     // on failure it is left as it was, unless the error says it may be damaged.

@@ -80,6 +80,15 @@ TEST_P(Scan, findsTheEntries) {
     if (!row.content.empty()) {
         EXPECT_LT(result.size(), row.content.size());
     }
+    // Written through a pointer into room for the bytes scanned, and not past it.
+    std::string room(row.content.size() + 8, '\x7f');
+    const std::size_t length = vellicor::writeGauges(row.content, room.data());
+    EXPECT_EQ(room.substr(0, length), row.expected);
+    EXPECT_EQ(room.substr(row.content.size()), std::string(8, '\x7f'));
+    // Appended after what the string held.
+    std::string appended = "head";
+    vellicor::appendGauges(row.content, appended);
+    EXPECT_EQ(appended, "head" + row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(GaugeScanner, Scan, testing::ValuesIn(scanRows), RowName());
@@ -110,6 +119,11 @@ TEST_P(BoundCutsNameAcrossIt, scansOnlyUpToTheBound) {
     content.replace(row.entryStart, 21, "gauge00=abcdefghijkl,");
     EXPECT_EQ(scanGauges(content), row.expected);
     EXPECT_EQ(scanGauges(std::string_view(content).substr(0, maxScanLength)), row.expected);
+    // Room for the bytes scanned is enough, however long the input.
+    std::string room(maxScanLength + 8, '\x7f');
+    const std::size_t length = vellicor::writeGauges(content, room.data());
+    EXPECT_EQ(room.substr(0, length), row.expected);
+    EXPECT_EQ(room.substr(maxScanLength), std::string(8, '\x7f'));
 }
 
 INSTANTIATE_TEST_SUITE_P(GaugeScanner, BoundCutsNameAcrossIt, testing::ValuesIn(boundRows),

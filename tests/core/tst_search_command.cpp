@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -153,9 +154,9 @@ public:
         : working_(working)
         , files_(working) {}
 
-    std::error_code readInput(const std::filesystem::path& path, std::size_t limit,
-                              std::string& content) override {
-        const std::error_code error = files_.readInput(path, limit, content);
+    std::error_code readInput(const std::filesystem::path& path, std::span<char> buffer,
+                              std::size_t& size) override {
+        const std::error_code error = files_.readInput(path, buffer, size);
         calls.push_back("read, then " + join(entries(working_)));
         return error;
     }
