@@ -234,14 +234,16 @@ bool mayNotCreateThere(const std::error_code& error) {
 
 #ifdef __linux__
 // The names of the file's extended attributes; false with errno when they cannot be
-// listed. A file system without them gives none.
-bool attributeNames(int handle, std::vector<std::string>& names) {
+// listed. A file system without them gives none, and sets unsupported.
+bool attributeNames(int handle, std::vector<std::string>& names, bool& unsupported) {
     names.clear();
+    unsupported = false;
     std::string list;
     for (;;) {
         const ssize_t size = ::flistxattr(handle, nullptr, 0);
         if (size <= 0) {
-            return size == 0 || errno == ENOTSUP;
+            unsupported = size < 0 && errno == ENOTSUP;
+            return size == 0 || unsupported;
         }
         list.resize(static_cast<std::size_t>(size));
         const ssize_t listed = ::flistxattr(handle, list.data(), list.size());
@@ -339,11 +341,28 @@ ReplaceError writeInPlace(int handle, std::string_view bytes, ReserveSpace reser
     return {};
 }
 
-bool copyExtendedAttributes(int from, int to) {
+AttributeNames listExtendedAttributes(int handle) {
+    AttributeNames result;
 #ifdef __linux__
-    std::vector<std::string> wanted;
+    result.listed = attributeNames(handle, result.names, result.unsupported);
+#else
+    (void)handle;
+    result.listed = true;
+    result.unsupported = true;
+#endif
+    return result;
+}
+
+bool copyExtendedAttributes(int from, int to) {
+    const AttributeNames wanted = listExtendedAttributes(from);
+    return wanted.listed && copyExtendedAttributes(from, wanted.names, to);
+}
+
+bool copyExtendedAttributes(int from, const std::vector<std::string>& wanted, int to) {
+#ifdef __linux__
     std::vector<std::string> present;
-    if (!attributeNames(from, wanted) || !attributeNames(to, present)) {
+    bool unsupported = false;
+    if (!attributeNames(to, present, unsupported)) {
         return false;
     }
     // The fresh file may have come with some of its own, such as a directory's default ACL.
@@ -363,6 +382,7 @@ bool copyExtendedAttributes(int from, int to) {
     return true;
 #else
     (void)from;
+    (void)wanted;
     (void)to;
     return true;
 #endif
@@ -557,8 +577,9 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
     };
     // keepsFile is false where a rename would not keep the file as it was; nothing
     // is replaced then.
+    // old, with oldHandle and its attributes, is the file replaced; none for a new one.
     const auto replaceByRename = [&](unsigned mode, int oldHandle, const struct stat* old,
-                                     bool& keepsFile) {
+                                     const posix::AttributeNames* attributes, bool& keepsFile) {
         keepsFile = true;
         // The walk keeps the directory open for longer than the fresh file lives.
         ReplacementFile file;
@@ -575,12 +596,13 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
             // it would take that file from its owner. Only a group the user belongs to
             // can be set, and an attribute the user may not set would be lost. The
             // attributes (an ACL among them) come before the mode: until then the
-            // fresh file's 0600 keeps out every account the old file's ACL denies,
-            // even those a directory's default ACL names.
+            // fresh file's first mode (posix::freshModeFor) keeps out every account the
+            // old file's ACL denies, even those a directory's default ACL names.
             keepsFile = fresh.st_uid == old->st_uid &&
                         (fresh.st_gid == old->st_gid ||
                          ::fchown(file.handle_, static_cast<uid_t>(-1), old->st_gid) == 0) &&
-                        posix::copyExtendedAttributes(oldHandle, file.handle_) &&
+                        attributes->listed &&
+                        posix::copyExtendedAttributes(oldHandle, attributes->names, file.handle_) &&
                         ((fresh.st_mode & 07777) == (old->st_mode & 07777) ||
                          ::fchmod(file.handle_, old->st_mode & 07777) == 0);
             if (!keepsFile) {
@@ -595,7 +617,7 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
 
     bool keepsFile = true;
     if (!walk.exists()) {
-        return atTarget(replaceByRename(0666, -1, nullptr, keepsFile));
+        return atTarget(replaceByRename(0666, -1, nullptr, nullptr, keepsFile));
     }
     if (S_ISDIR(walk.info().st_mode)) {
         return atTarget(std::make_error_code(std::errc::is_a_directory));
@@ -607,7 +629,7 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
         }
         // Never opened for writing (that could wait for ever): a plain file takes
         // its place in the working directory.
-        return replaceByRename(0666, -1, nullptr, keepsFile);
+        return replaceByRename(0666, -1, nullptr, nullptr, keepsFile);
     }
 
     // Opening for writing is the test of write permission: it refuses exactly what
@@ -627,7 +649,12 @@ ReplaceError replaceFile(const WorkingDirectory& directory, const std::filesyste
     } else if (info.st_nlink > 1) {
         error = posix::writeInPlace(handle, bytes);
     } else {
-        error = replaceByRename(0600, handle, &info, keepsFile);
+        // Listed before the fresh file is made, since they decide its first mode.
+        const posix::AttributeNames attributes = posix::listExtendedAttributes(handle);
+        const bool noAttributes =
+            attributes.listed && !attributes.unsupported && attributes.names.empty();
+        error = replaceByRename(posix::freshModeFor(info.st_mode, noAttributes), handle, &info,
+                                &attributes, keepsFile);
         if (!keepsFile || mayNotCreateThere(error.reason)) {
             error = posix::writeInPlace(handle, bytes);
         }

@@ -437,6 +437,49 @@ TEST_P(ReplaceMode, endsWithTheOldBits) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReplaceMode, testing::ValuesIn(modeRows), RowName());
 
+struct FreshModeRow {
+    const char* name;
+    mode_t old;
+    bool noAttributes;
+    mode_t fresh;
+};
+void PrintTo(const FreshModeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// The first mode of the fresh file may give no account more than the finished file
+// gives it, whatever the fresh file's group and a directory's default ACL (bounded by
+// the group's bits): the old bits only where every account but the owner gets the
+// same from them and nothing but them decides.
+const auto freshModeRows = std::to_array<FreshModeRow>({
+    {"0644, no attributes", 0644, true, 0644},
+    {"0600, no attributes", 0600, true, 0600},
+    {"0755, no attributes", 0755, true, 0755},
+    {"0666, no attributes", 0666, true, 0666},
+    {"0400, no attributes", 0400, true, 0400},
+    {"0644 with attributes: an ACL may deny an account the others' bits", 0644, false, 0600},
+    {"0600 with attributes", 0600, false, 0600},
+    {"0640: the group beyond the others", 0640, true, 0600},
+    {"0664: the group beyond the others", 0664, true, 0600},
+    {"0604: the others beyond the group, whose members the old file shuts out", 0604, true, 0600},
+    {"0646: the others beyond the group", 0646, true, 0600},
+    {"0466: the others beyond the owner", 0466, true, 0600},
+    {"0066: the others beyond the owner", 0066, true, 0600},
+    {"02644: set-group-ID", 02644, true, 0600},
+    {"04755: set-user-ID", 04755, true, 0600},
+    {"01644: sticky", 01644, true, 0600},
+    {"the file type bits are not passed on", S_IFREG | 0644, true, 0644},
+});
+
+class FreshMode : public testing::TestWithParam<FreshModeRow> {};
+
+TEST_P(FreshMode, opensTheFreshFileToNoMoreThanTheFinishedOne) {
+    const FreshModeRow& row = GetParam();
+    EXPECT_EQ(vellicor::posix::freshModeFor(row.old, row.noAttributes), row.fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FreshMode, testing::ValuesIn(freshModeRows), RowName());
+
 struct LinkRuleRow {
     const char* name;
     mode_t directoryMode;
@@ -677,8 +720,8 @@ void setAttribute(AttributeScene& s, const fs::path& path, const char* name,
 
 // A POSIX ACL as the kernel stores it: version 2, then tag, permissions and id for
 // each entry; here the owner rw-, the user 4242 r--, the group r--, the mask r--,
-// others ---.
-std::string accessAcl() {
+// others --- (or others' permissions).
+std::string accessAcl(std::uint16_t others = 0) {
     std::string acl;
     const auto add32 = [&acl](std::uint32_t value) {
         for (int byte = 0; byte < 4; ++byte) {
@@ -694,11 +737,11 @@ std::string accessAcl() {
     };
     constexpr std::uint32_t undefined = 0xFFFFFFFF;
     add32(2);
-    entry(0x01, 6, undefined); // the owner
-    entry(0x02, 4, 4242);      // a named user
-    entry(0x04, 4, undefined); // the group
-    entry(0x10, 4, undefined); // the mask
-    entry(0x20, 0, undefined); // others
+    entry(0x01, 6, undefined);      // the owner
+    entry(0x02, 4, 4242);           // a named user
+    entry(0x04, 4, undefined);      // the group
+    entry(0x10, 4, undefined);      // the mask
+    entry(0x20, others, undefined); // others
     return acl;
 }
 
@@ -729,6 +772,30 @@ const auto attributeRows = std::to_array<AttributeRow>({
      },
      [](AttributeScene& s) {
          EXPECT_EQ(attribute(s.gauges, "system.posix_acl_access"), std::nullopt);
+         EXPECT_EQ(statOf(s.gauges).st_mode & 07777, 0644U);
+     }},
+    {"the directory's default ACL not added to a file of 0640, which keeps its mode",
+     [](AttributeScene& s) {
+         fs::permissions(s.gauges, fs::perms(0640));
+         setAttribute(s, s.base.path(), "system.posix_acl_default", accessAcl());
+     },
+     [](AttributeScene& s) {
+         EXPECT_EQ(attribute(s.gauges, "system.posix_acl_access"), std::nullopt);
+         EXPECT_EQ(statOf(s.gauges).st_mode & 07777, 0640U);
+     }},
+    {"a POSIX ACL on a file of 0644 kept, with the mode",
+     [](AttributeScene& s) { setAttribute(s, s.gauges, "system.posix_acl_access", accessAcl(4)); },
+     [](AttributeScene& s) {
+         EXPECT_EQ(attribute(s.gauges, "system.posix_acl_access"), accessAcl(4));
+         EXPECT_EQ(statOf(s.gauges).st_mode & 07777, 0644U);
+     }},
+    {"a POSIX ACL on a file of 0644 replaces the directory's default ACL",
+     [](AttributeScene& s) {
+         setAttribute(s, s.base.path(), "system.posix_acl_default", accessAcl());
+         setAttribute(s, s.gauges, "system.posix_acl_access", accessAcl(4));
+     },
+     [](AttributeScene& s) {
+         EXPECT_EQ(attribute(s.gauges, "system.posix_acl_access"), accessAcl(4));
          EXPECT_EQ(statOf(s.gauges).st_mode & 07777, 0644U);
      }},
 });
