@@ -1,16 +1,32 @@
 #include "win32/windows_name_rules.h"
 
+#include "win32/parallel_stable_sort.h"
 #include "win32/wide_text.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <shlwapi.h>
+#include <thread>
 #include <windows.h>
 
 namespace vellicor::win32 {
 
 namespace {
+
+// Under Wine a StrCmpLogicalW call takes about as long as listing a name, so a large
+// listing's order is shared among the cores; a small one's would cost more in starting
+// and joining threads (about a millisecond each there) than it saves.
+constexpr std::size_t namesOrderedInParallel = 4096;
+constexpr unsigned maxSortThreads = 16;
+
+unsigned sortThreads(std::size_t count) {
+    if (count < namesOrderedInParallel) {
+        return 1;
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores, 1U, maxSortThreads);
+}
 
 // Explorer's order; names equal to it (Windows' own file systems hold no two names
 // that differ only in case, but a case-sensitive folder may) by their code units.
@@ -32,10 +48,11 @@ void putInOrder(const NameList& names, std::vector<std::uint32_t>& indexes) {
     const auto copyOf = [&](std::size_t index) {
         return terminated.c_str() + (index == 0 ? 0 : ends[index - 1]) + index;
     };
-    std::stable_sort(indexes.begin(), indexes.end(), [&](std::uint32_t left, std::uint32_t right) {
+    const auto before = [&](std::uint32_t left, std::uint32_t right) {
         const int order = StrCmpLogicalW(copyOf(left), copyOf(right));
         return order != 0 ? order < 0 : names[left] < names[right];
-    });
+    };
+    parallelStableSort(indexes, before, sortThreads(indexes.size()));
 }
 
 // PathMatchSpecW takes every name for "*" and, as MS-DOS did, for "*.*" too: a name

@@ -1,8 +1,12 @@
+#include "win32/parallel_stable_sort.h"
 #include "win32/windows_name_rules.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <numeric>
 #include <shlwapi.h>
 #include <string>
 #include <string_view>
@@ -21,6 +25,16 @@ NameList listing(const Names& names) {
         list.add(name);
     }
     return list;
+}
+
+// Where two orders first part, for a message that does not print 20,000 numbers.
+std::size_t firstDifference(const std::vector<std::uint32_t>& got,
+                            const std::vector<std::uint32_t>& expected) {
+    if (got.size() != expected.size()) {
+        return std::min(got.size(), expected.size());
+    }
+    return static_cast<std::size_t>(std::mismatch(got.begin(), got.end(), expected.begin()).first -
+                                    got.begin());
 }
 
 Names shown(const NameList& list, const std::vector<std::uint32_t>& rows) {
@@ -68,6 +82,88 @@ TEST(WindowsNameRules, ordersAsExplorerThenByCodeUnits) {
     for (const OrderRow& row : rows) {
         const NameList list = listing(row.names);
         EXPECT_EQ(shown(list, inOrder(rules, list)), row.expected) << row.name;
+    }
+}
+
+// Spellings that StrCmpLogicalW calls equal: case, and digits of the same value.
+const Names equalSpellings{L"a1", L"A1", L"a01", L"a001", L"A01"};
+
+// Names of a large listing, by their place in it.
+struct ManyNamesRow {
+    const char* name;
+    std::size_t count;
+    unsigned threads;
+    std::function<std::wstring(std::size_t)> nameAt;
+};
+
+std::wstring tiedName(std::size_t index) {
+    // Ties, and the same names in every chunk: a spelling of one of 37 stems.
+    const std::wstring stem = index % 3 == 0 ? L"gauge" : L"Gauge";
+    return stem + std::to_wstring(index * 7 % 37) + L"_" + equalSpellings[index % 5];
+}
+
+std::vector<ManyNamesRow> manyNamesRows() {
+    return {
+        {"ties everywhere, on the cores of a large machine", 20000, 15, tiedName},
+        {"ties, more threads than a merge round's pieces", 5003, 16, tiedName},
+        {"ties, an odd number of chunks", 9001, 3, tiedName},
+        {"every name equal to every other", 6000, 8,
+         [](std::size_t index) {
+             return equalSpellings[index % 5];
+         }},
+        {"in order already", 8192, 4,
+         [](std::size_t index) {
+             return L"n" + std::to_wstring(index);
+         }},
+        {"in reverse order, with ties", 8192, 6,
+         [](std::size_t index) {
+             return L"n" + std::to_wstring((8192 - index) / 2) + (index % 2 == 0 ? L"a" : L"A");
+         }},
+        {"two names a chunk", 14, 7, tiedName},
+        {"one thread", 3000, 1, tiedName},
+    };
+}
+
+// The threaded sort against std::stable_sort, by StrCmpLogicalW alone, so that every
+// tie shows whether equal names kept their first order.
+TEST(ParallelStableSort, ordersAsStableSortDoesTiesIncluded) {
+    for (const ManyNamesRow& row : manyNamesRows()) {
+        Names names;
+        for (std::size_t index = 0; index < row.count; ++index) {
+            names.push_back(row.nameAt(index));
+        }
+        const auto before = [&](std::uint32_t left, std::uint32_t right) {
+            return StrCmpLogicalW(names[left].c_str(), names[right].c_str()) < 0;
+        };
+        std::vector<std::uint32_t> expected(names.size());
+        std::iota(expected.begin(), expected.end(), std::uint32_t{0});
+        std::vector<std::uint32_t> sorted = expected;
+        std::stable_sort(expected.begin(), expected.end(), before);
+        vellicor::win32::parallelStableSort(sorted, before, row.threads);
+        EXPECT_TRUE(sorted == expected)
+            << row.name << ": first difference at " << firstDifference(sorted, expected);
+    }
+}
+
+// A listing large enough to be ordered on several threads, where the machine has them,
+// in the same order as one std::stable_sort by the rules' own comparison.
+TEST(WindowsNameRules, ordersALargeListingAsOneStableSort) {
+    for (const ManyNamesRow& row : manyNamesRows()) {
+        Names names;
+        for (std::size_t index = 0; index < row.count; ++index) {
+            names.push_back(row.nameAt(index));
+        }
+        std::vector<std::uint32_t> expected(names.size());
+        std::iota(expected.begin(), expected.end(), std::uint32_t{0});
+        std::stable_sort(
+            expected.begin(), expected.end(), [&](std::uint32_t left, std::uint32_t right) {
+                const int order = StrCmpLogicalW(names[left].c_str(), names[right].c_str());
+                return order != 0 ? order < 0 : names[left] < names[right];
+            });
+        const NameList list = listing(names);
+        const std::vector<std::uint32_t> order = inOrder(WindowsNameRules(), list);
+        EXPECT_TRUE(order == expected)
+            << row.name << ": first difference at " << firstDifference(order, expected);
     }
 }
 
