@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 
 #ifdef _MSC_VER
@@ -216,6 +218,9 @@ private:
     Tie tie_;
 };
 
+// The most threads a sort runs on.
+constexpr unsigned maxThreads = 4;
+
 // Below this many keys a range is sorted by insertion.
 constexpr std::size_t smallRange = 24;
 
@@ -314,19 +319,135 @@ void radixSort(const Range& range, unsigned place, const Before& before) {
 
 // The keys in order; a listing in order already (as some file systems give it) is
 // checked in one pass and not sorted. scratch: as many keys as keys, or more.
-template <typename Tail, typename Tie>
-void sortKeys(std::vector<Key>& keys, Key* scratch, Tail tail, Tie tie) {
-    const KeyOrder<Tail, Tie> before(tail, tie);
-    if (std::is_sorted(keys.begin(), keys.end(), before)) {
+template <typename Before>
+void sortKeys(Key* keys, std::size_t count, Key* scratch, const Before& before) {
+    if (std::is_sorted(keys, keys + count, before)) {
         return;
     }
-    radixSort({keys.data(), scratch, keys.size(), false}, 0, before);
+    radixSort({keys, scratch, count, false}, 0, before);
+}
+
+// Runs job(0) to job(count - 1) at once, each but the last on a thread of its own, and
+// returns when all are done. A thread that cannot be started leaves its job to this one.
+template <typename Job> void runAtOnce(unsigned count, const Job& job) {
+    std::array<std::thread, maxThreads> threads;
+    unsigned started = 0;
+    try {
+        for (; started + 1 < count; ++started) {
+            threads.at(started) = std::thread(job, started);
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads; the rest of the jobs run here.
+    }
+    for (unsigned part = started; part < count; ++part) {
+        job(part);
+    }
+    for (unsigned part = 0; part < started; ++part) {
+        threads.at(part).join();
+    }
+}
+
+// Where the merge of two ordered runs a and b has taken the first `taken` keys: how
+// many of them come from a (the rest from b), found by halving.
+template <typename Before>
+std::size_t mergeSplit(const Key* a, std::size_t aSize, const Key* b, std::size_t bSize,
+                       std::size_t taken, const Before& before) {
+    std::size_t low = taken > bSize ? taken - bSize : 0;
+    std::size_t high = std::min(taken, aSize);
+    // The merge takes a's key before b's unless b's orders before it.
+    while (low < high) {
+        const std::size_t fromA = low + (high - low) / 2;
+        if (before(b[taken - fromA - 1], a[fromA])) {
+            high = fromA;
+        } else {
+            low = fromA + 1;
+        }
+    }
+    return low;
+}
+
+// Merges the ordered runs a and b into out; put(out, key) writes a key.
+template <typename Before, typename Out, typename Put>
+void mergeRuns(const Key* a, const Key* aEnd, const Key* b, const Key* bEnd, Out out,
+               const Before& before, const Put& put) {
+    while (a != aEnd && b != bEnd) {
+        if (before(*b, *a)) {
+            out = put(out, *b++);
+        } else {
+            out = put(out, *a++);
+        }
+    }
+    for (; a != aEnd; ++a) {
+        out = put(out, *a);
+    }
+    for (; b != bEnd; ++b) {
+        out = put(out, *b);
+    }
+}
+
+// The names' keys built and ordered in slices, each on a thread of its own, then
+// merged pairwise, also at once, into order (the names' indexes). A large listing's
+// keys thus cost about a slice's time, not the whole; threads: 2 or 4.
+template <typename MakeKey, typename Before>
+void orderInSlices(std::size_t count, unsigned threads, const MakeKey& makeKey,
+                   const Before& before, std::uint32_t* order) {
+    // Not zero-filled: every key is written before it is read.
+    const auto keys =
+        std::make_unique_for_overwrite<Key[]>(count); // NOLINT(modernize-avoid-c-arrays)
+    const auto scratch =
+        std::make_unique_for_overwrite<Key[]>(count); // NOLINT(modernize-avoid-c-arrays)
+    const auto sliceStart = [count, threads](unsigned slice) {
+        return count * slice / threads;
+    };
+    runAtOnce(threads, [&](unsigned slice) {
+        const std::size_t first = sliceStart(slice);
+        const std::size_t last = sliceStart(slice + 1);
+        for (std::size_t at = first; at < last; ++at) {
+            keys[at] = makeKey(at);
+        }
+        sortKeys(keys.get() + first, last - first, scratch.get() + first, before);
+    });
+    // Four slices become two runs in the scratch.
+    const Key* runs = keys.get();
+    if (threads == maxThreads) {
+        runAtOnce(2, [&](unsigned pair) {
+            const std::size_t first = sliceStart(2 * pair);
+            const std::size_t middle = sliceStart(2 * pair + 1);
+            const std::size_t last = sliceStart(2 * pair + 2);
+            mergeRuns(keys.get() + first, keys.get() + middle, keys.get() + middle,
+                      keys.get() + last, scratch.get() + first, before,
+                      [](Key* out, const Key& key) {
+                          *out = key;
+                          return out + 1;
+                      });
+        });
+        runs = scratch.get();
+    }
+    // The last merge, its two halves at once, straight into the order.
+    const std::size_t middle = threads == maxThreads ? sliceStart(2) : sliceStart(1);
+    const Key* const a = runs;
+    const Key* const b = runs + middle;
+    const std::size_t bSize = count - middle;
+    runAtOnce(2, [&](unsigned half) {
+        const std::size_t from = half == 0 ? 0 : count / 2;
+        const std::size_t to = half == 0 ? count / 2 : count;
+        const std::size_t aFrom = mergeSplit(a, middle, b, bSize, from, before);
+        const std::size_t aTo = mergeSplit(a, middle, b, bSize, to, before);
+        mergeRuns(a + aFrom, a + aTo, b + (from - aFrom), b + (to - aTo), order + from, before,
+                  [](std::uint32_t* out, const Key& key) {
+                      *out = key.index;
+                      return out + 1;
+                  });
+    });
 }
 
 // Up to this many keys (about 0.8 MB with the scratch) the buffers are kept for the
 // next listing; larger ones are given back after their sort, as the rows that stay
 // shown are what a listing's memory should be.
 constexpr std::size_t keptKeys = 16384;
+
+// From this many names on, the keys are built and sorted on several threads at once.
+constexpr std::size_t inSlicesFrom = 32768;
 
 } // namespace
 
@@ -353,15 +474,40 @@ void NameOrder::giveBackLarge() {
     }
 }
 
+NameOrder::NameOrder()
+    : NameOrder(inSlicesFrom, std::min(std::thread::hardware_concurrency(), maxThreads)) {}
+
+NameOrder::NameOrder(std::size_t slicedFrom, unsigned threads)
+    : slicedFrom_(slicedFrom)
+    , threads_(threads >= maxThreads ? maxThreads : (threads >= 2 ? 2 : 1)) {}
+
+bool NameOrder::inSlices(std::size_t count) const {
+    return threads_ > 1 && count >= slicedFrom_;
+}
+
 void NameOrder::order(const std::vector<QStringView>& names, std::vector<std::uint32_t>& order) {
+    const auto tail = [&names](std::uint32_t a, std::uint32_t b) {
+        return compareFolded(names[a], names[b]);
+    };
+    // Names alike in every unit (decoded alike from different bytes) by their places,
+    // so that the order is one, however the sort runs.
+    const auto tie = [&names](std::uint32_t a, std::uint32_t b) {
+        return names[a] != names[b] ? names[a] < names[b] : a < b;
+    };
+    if (inSlices(names.size())) {
+        order.clear();
+        order.resize(names.size());
+        orderInSlices(
+            names.size(), threads_,
+            [&names](std::size_t at) { return keyOf(names[at], static_cast<std::uint32_t>(at)); },
+            KeyOrder(tail, tie), order.data());
+        return;
+    }
     startKeys(names.size());
     for (std::size_t index = 0; index < names.size(); ++index) {
         keys_.push_back(keyOf(names[index], static_cast<std::uint32_t>(index)));
     }
-    sortKeys(
-        keys_, scratchFor(keys_.size()),
-        [&names](std::uint32_t a, std::uint32_t b) { return compareFolded(names[a], names[b]); },
-        [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
+    sortKeys(keys_.data(), keys_.size(), scratchFor(keys_.size()), KeyOrder(tail, tie));
     // Cleared first: a larger order copies nothing of the last.
     order.clear();
     order.resize(keys_.size());
@@ -371,16 +517,27 @@ void NameOrder::order(const std::vector<QStringView>& names, std::vector<std::ui
 }
 
 void NameOrder::orderAscii(const NameList& names, std::vector<std::uint32_t>& picked) {
+    const auto tail = [&names](std::uint32_t a, std::uint32_t b) {
+        return compareAsciiTails(names[a], names[b]);
+    };
+    // Names alike in every unit (decoded alike from different bytes) by their places,
+    // so that the order is one, however the sort runs.
+    const auto tie = [&names](std::uint32_t a, std::uint32_t b) {
+        return names[a] != names[b] ? names[a] < names[b] : a < b;
+    };
+    if (inSlices(picked.size())) {
+        // Every key is built before the merge writes the order over the picked ones.
+        orderInSlices(
+            picked.size(), threads_,
+            [&names, &picked](std::size_t at) { return asciiKeyOf(names[picked[at]], picked[at]); },
+            KeyOrder(tail, tie), picked.data());
+        return;
+    }
     startKeys(picked.size());
     for (const std::uint32_t file : picked) {
         keys_.push_back(asciiKeyOf(names[file], file));
     }
-    sortKeys(
-        keys_, scratchFor(keys_.size()),
-        [&names](std::uint32_t a, std::uint32_t b) {
-            return compareAsciiTails(names[a], names[b]);
-        },
-        [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
+    sortKeys(keys_.data(), keys_.size(), scratchFor(keys_.size()), KeyOrder(tail, tie));
     std::transform(keys_.begin(), keys_.end(), picked.begin(),
                    [](const Key& key) { return key.index; });
     giveBackLarge();

@@ -28,9 +28,15 @@ struct OrderKey {
 // its first sixteen bytes, which a radix sort orders; only names alike in those are
 // compared further. The keys and the sort's scratch of a small listing are kept for
 // the next, so small listings do not pay for fresh pages; a large listing's are given
-// back after its sort.
+// back after its sort. A large listing's keys are built and sorted in slices on up to
+// four threads at once and merged, all of them done when a call returns.
 class NameOrder {
 public:
+    // Slices from 32,768 names on, over as many threads as there are cores, up to four.
+    NameOrder();
+    // Slices from slicedFrom names on, over threads (1: none; 2 or 3: two; more: four).
+    NameOrder(std::size_t slicedFrom, unsigned threads);
+
     // The indexes of names, in that order, into order.
     //   order({"b", "a", "A"}) == {2, 1, 0}
     void order(const std::vector<QStringView>& names, std::vector<std::uint32_t>& order);
@@ -42,6 +48,7 @@ public:
     void orderAllAscii(const NameList& names, std::vector<std::uint32_t>& order);
 
 private:
+    [[nodiscard]] bool inSlices(std::size_t count) const;
     OrderKey* scratchFor(std::size_t count);
     void startKeys(std::size_t count);
     void giveBackLarge();
@@ -49,6 +56,8 @@ private:
     std::vector<OrderKey> keys_;
     std::unique_ptr<OrderKey[]> scratch_; // NOLINT(modernize-avoid-c-arrays)
     std::size_t scratchSize_ = 0;
+    std::size_t slicedFrom_;
+    unsigned threads_;
 };
 
 // The same orders, each with buffers of its own.

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -70,6 +71,22 @@ QStringList caseVariants(const QString& name) {
         names << variant;
     }
     return names;
+}
+
+// The ways a sort may run: on this thread alone, and in slices over two and four
+// threads, from one name on (slices of no name or one included) or from a few.
+struct Way {
+    const char* name;
+    std::size_t slicedFrom;
+    unsigned threads;
+};
+constexpr std::array<Way, 4> ways{{{"on one thread", SIZE_MAX, 1},
+                                   {"in two slices", 1, 2},
+                                   {"in four slices", 1, 4},
+                                   {"in four slices from seven names", 7, 4}}};
+
+std::vector<std::uint32_t> picks(const std::vector<std::size_t>& indexes) {
+    return {indexes.begin(), indexes.end()};
 }
 
 } // namespace
@@ -138,6 +155,20 @@ void TestNameOrder::ordersListingsOfEveryShape() {
             QVERIFY(listing.add(name.toStdString()));
         }
         QCOMPARE(inOrder(names, vellicor::caseInsensitiveAsciiOrder(listing)), expected);
+    }
+    for (const Way& way : ways) {
+        vellicor::NameOrder sorter(way.slicedFrom, way.threads);
+        std::vector<std::uint32_t> order;
+        sorter.order(views, order);
+        QVERIFY2(inOrder(names, {order.begin(), order.end()}) == expected, way.name);
+        if (isAscii) {
+            vellicor::NameList listing;
+            for (const QString& name : names) {
+                QVERIFY(listing.add(name.toStdString()));
+            }
+            sorter.orderAllAscii(listing, order);
+            QVERIFY2(inOrder(names, {order.begin(), order.end()}) == expected, way.name);
+        }
     }
 }
 
@@ -248,6 +279,12 @@ void TestNameOrder::ordersAsciiListingsAlike() {
         expected.push_back(picked[place]);
     }
     QCOMPARE(vellicor::caseInsensitiveAsciiOrder(listing, picked), expected);
+    for (const Way& way : ways) {
+        vellicor::NameOrder sorter(way.slicedFrom, way.threads);
+        std::vector<std::uint32_t> order = picks(picked);
+        sorter.orderAscii(listing, order);
+        QVERIFY2(order == picks(expected), way.name);
+    }
 }
 
 // One order used for listing after listing, large and small, as the lists use it:
@@ -261,30 +298,33 @@ void TestNameOrder::ordersEachListingOverTheLastOnesBuffers() {
         {},
         {QStringLiteral("c"), QStringLiteral("B")},
     };
-    vellicor::NameOrder sorter;
-    std::vector<std::uint32_t> order{7, 7, 7};
-    for (const QStringList& names : listings) {
-        const QStringList expected = expectedOrder(names);
-        const std::vector<QStringView> views(names.begin(), names.end());
-        sorter.order(views, order);
-        QCOMPARE(inOrder(names, {order.begin(), order.end()}), expected);
+    for (const Way& way : ways) {
+        // Sliced from 4,096 names on, the large listings are sliced and the small ones not.
+        vellicor::NameOrder sorter(way.slicedFrom == 1 ? 4096 : way.slicedFrom, way.threads);
+        std::vector<std::uint32_t> order{7, 7, 7};
+        for (const QStringList& names : listings) {
+            const QStringList expected = expectedOrder(names);
+            const std::vector<QStringView> views(names.begin(), names.end());
+            sorter.order(views, order);
+            QCOMPARE(inOrder(names, {order.begin(), order.end()}), expected);
 
-        vellicor::NameList listing;
-        for (const QString& name : names) {
-            QVERIFY(listing.add(name.toStdString()));
-        }
-        sorter.orderAllAscii(listing, order);
-        QCOMPARE(inOrder(names, {order.begin(), order.end()}), expected);
+            vellicor::NameList listing;
+            for (const QString& name : names) {
+                QVERIFY(listing.add(name.toStdString()));
+            }
+            sorter.orderAllAscii(listing, order);
+            QCOMPARE(inOrder(names, {order.begin(), order.end()}), expected);
 
-        // Every other name, picked.
-        std::vector<std::uint32_t> picked;
-        QStringList pickedNames;
-        for (qsizetype index = 0; index < names.size(); index += 2) {
-            picked.push_back(static_cast<std::uint32_t>(index));
-            pickedNames << names[index];
+            // Every other name, picked.
+            std::vector<std::uint32_t> picked;
+            QStringList pickedNames;
+            for (qsizetype index = 0; index < names.size(); index += 2) {
+                picked.push_back(static_cast<std::uint32_t>(index));
+                pickedNames << names[index];
+            }
+            sorter.orderAscii(listing, picked);
+            QCOMPARE(inOrder(names, {picked.begin(), picked.end()}), expectedOrder(pickedNames));
         }
-        sorter.orderAscii(listing, picked);
-        QCOMPARE(inOrder(names, {picked.begin(), picked.end()}), expectedOrder(pickedNames));
     }
 }
 

@@ -23,6 +23,13 @@ std::filesystem::path FileModel::name(int row) const {
     return {};
 }
 
+QModelIndex FileModel::index(int row, int column, const QModelIndex& parent) const {
+    return row >= 0 && column == 0 && !parent.isValid() &&
+                   static_cast<std::size_t>(row) < shownRowCount()
+               ? createIndex(row, column)
+               : QModelIndex();
+}
+
 int FileModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(shownRowCount());
 }

@@ -29,6 +29,10 @@ public:
     // The row's name in the system's own encoding; empty past the end.
     [[nodiscard]] std::filesystem::path name(int row) const;
 
+    // As the list model's own, without its calls back for the counts: the view's
+    // layout asks for every row's index.
+    [[nodiscard]] QModelIndex index(int row, int column = 0,
+                                    const QModelIndex& parent = {}) const override;
     [[nodiscard]] int rowCount(const QModelIndex& parent) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 
