@@ -71,6 +71,8 @@ private Q_SLOTS:
     void shows();
     void namesAsTheSystemSpellsThem();
     void followsEveryChange();
+    void indexesOnlyItsRows_data();
+    void indexesOnlyItsRows();
 };
 
 void TestFileModel::shows_data() {
@@ -158,6 +160,41 @@ void TestFileModel::followsEveryChange() {
     QCOMPARE(resets.count(), 5);
     QCOMPARE(model.index(0, 0).data(), QVariant());
     QCOMPARE(model.rowCount(model.index(0, 0)), 0);
+}
+
+void TestFileModel::indexesOnlyItsRows_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("underARow");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the first row") << 0 << 0 << false << QStringLiteral("a.cfg");
+    QTest::newRow("the last row") << 2 << 0 << false << QStringLiteral("c.cfg");
+    QTest::newRow("past the last row") << 3 << 0 << false << QString();
+    QTest::newRow("before the first row") << -1 << 0 << false << QString();
+    QTest::newRow("a second column") << 0 << 1 << false << QString();
+    QTest::newRow("a negative column") << 0 << -1 << false << QString();
+    QTest::newRow("under a row") << 0 << 0 << true << QString();
+}
+
+// An index for each row shown and for nothing else; a row's index stands for its row.
+void TestFileModel::indexesOnlyItsRows() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, underARow);
+    QFETCH(QString, text);
+    FileModel model(nullptr);
+    FilledModel filled(model);
+    filled.show(paths(names("c.cfg|a.cfg|b.cfg")), QStringLiteral("*.*"));
+    const QModelIndex index =
+        model.index(row, column, underARow ? model.index(0, 0) : QModelIndex());
+    QCOMPARE(index.isValid(), !text.isEmpty());
+    if (index.isValid()) {
+        QCOMPARE(index.row(), row);
+        QCOMPARE(index.column(), column);
+        QCOMPARE(index.model(), &model);
+        QCOMPARE(index.parent(), QModelIndex());
+        QCOMPARE(index.data().toString(), text);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFileModel)
