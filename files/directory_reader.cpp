@@ -50,10 +50,8 @@ bool isHidden(const WIN32_FIND_DATAW& entry) {
            (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
 }
 
-} // namespace
-
-std::error_code readDirectory(const std::filesystem::path& directory, DirectoryContents& contents) {
-    contents = {};
+// The entries of directory, each kept in found as the header says.
+std::error_code listInto(const std::filesystem::path& directory, DirectoryContents& found) {
     // The listing brings each entry's attributes, so hiding costs no call per entry.
     const std::wstring pattern = windows::extendedPath(directory / L"*");
     WIN32_FIND_DATAW entry{};
@@ -65,7 +63,6 @@ std::error_code readDirectory(const std::filesystem::path& directory, DirectoryC
         // The root of an empty drive has no entry at all, not even "." and "..".
         return code == ERROR_FILE_NOT_FOUND ? std::error_code() : windows::win32Error(code);
     }
-    DirectoryContents found;
     do {
         if (isHidden(entry)) {
             continue;
@@ -89,6 +86,35 @@ std::error_code readDirectory(const std::filesystem::path& directory, DirectoryC
     } while (FindNextFileW(handle.get(), &entry));
     if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) {
         return windows::win32Error(code);
+    }
+    return {};
+}
+
+// Wine keeps every name of a listing whose search has ended (about 150 bytes a name,
+// in its own heap) until the process's next directory query, which frees them. So
+// once a listing has ended, one of its names is looked up: a query that Wine answers
+// with one stat, and Windows from the directory's index, and that lets those names go
+// now rather than at the next listing.
+void letGoOfListing(const std::filesystem::path& directory, const DirectoryContents& found) {
+    const NameList& names = found.files.empty() ? found.directories : found.files;
+    if (names.empty()) {
+        return;
+    }
+    const std::wstring name = windows::extendedPath(directory / names[names.size() - 1]);
+    WIN32_FIND_DATAW entry{};
+    const FindHandle handle(
+        FindFirstFileExW(name.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0));
+}
+
+} // namespace
+
+std::error_code readDirectory(const std::filesystem::path& directory, DirectoryContents& contents) {
+    contents = {};
+    DirectoryContents found;
+    const std::error_code error = listInto(directory, found);
+    letGoOfListing(directory, found);
+    if (error) {
+        return error;
     }
     contents = std::move(found);
     return {};
