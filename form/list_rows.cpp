@@ -10,30 +10,23 @@ namespace vellicor {
 
 namespace {
 
-// Where the listing's names are bytes, a name can be its row's text as it stands.
-constexpr bool namesAreBytes = std::is_same_v<NameList::Char, char>;
-
 // Printable ASCII reads the same in every system's file-name encoding and holds
 // nothing that is shown by its number: such a name is its own row text.
-bool isPlainAscii(NameList::View name) {
+bool isOwnText(NameList::View name) {
     return std::all_of(name.begin(), name.end(),
                        [](const auto unit) { return unit >= 0x20 && unit <= 0x7E; });
 }
 
-bool isOwnText(NameList::View name) {
-    if constexpr (namesAreBytes) {
-        return isPlainAscii(name);
-    } else {
-        return false;
-    }
-}
-
-// A name that is its own row text, as that text; only bytes can be.
-template <typename View> std::string_view asText(View name) {
+// A name that is its own row text, as that text: bytes as they stand, wide units
+// narrowed into narrowed, whose storage serves again.
+template <typename View> std::string_view asText(View name, std::string& narrowed) {
     if constexpr (std::is_same_v<View, std::string_view>) {
         return name;
     } else {
-        return {};
+        narrowed.resize(name.size());
+        std::transform(name.begin(), name.end(), narrowed.begin(),
+                       [](const auto unit) { return static_cast<char>(unit); });
+        return narrowed;
     }
 }
 
@@ -72,22 +65,15 @@ void OwnTexts::add(std::size_t row, std::string_view text) {
         bytes_.append(text);
     }
     ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
-    if constexpr (namesAreBytes) {
-        rows_.push_back(static_cast<std::uint32_t>(row));
-    }
+    rows_.push_back(static_cast<std::uint32_t>(row));
 }
 
 bool OwnTexts::find(std::size_t row, std::string_view& text) const {
-    std::size_t at = row;
-    if constexpr (namesAreBytes) {
-        const auto found = std::lower_bound(rows_.begin(), rows_.end(), row);
-        if (found == rows_.end() || *found != row) {
-            return false;
-        }
-        at = static_cast<std::size_t>(found - rows_.begin());
-    } else if (at >= ends_.size()) {
+    const auto found = std::lower_bound(rows_.begin(), rows_.end(), row);
+    if (found == rows_.end() || *found != row) {
         return false;
     }
+    const auto at = static_cast<std::size_t>(found - rows_.begin());
     const std::size_t start = at == 0 ? 0 : ends_[at - 1];
     text = std::string_view(bytes_).substr(start, ends_[at] - start);
     return true;
@@ -105,10 +91,16 @@ std::string_view FileRows::text(std::size_t row) const {
     if (texts_.find(row, own)) {
         return own;
     }
-    if (names_ != nullptr && row < files_.size() && files_[row] < names_->size()) {
-        return asText((*names_)[files_[row]]);
+    return asText(plainName(row), narrowed_);
+}
+
+NameList::View FileRows::plainName(std::size_t row) const {
+    std::string_view own;
+    if (names_ == nullptr || row >= files_.size() || files_[row] >= names_->size() ||
+        texts_.find(row, own)) {
+        return {};
     }
-    return {};
+    return (*names_)[files_[row]];
 }
 
 bool fillFileRows(FileRows& shown, const NameList& files, std::string_view pattern,
@@ -148,12 +140,19 @@ std::string_view DirectoryRows::text(std::size_t row) const {
     if (row < ancestors_.size()) {
         return ancestors_[row];
     }
-    const std::size_t child = row - ancestors_.size();
     std::string_view own;
-    if (texts_.find(child, own)) {
+    if (texts_.find(row - ancestors_.size(), own)) {
         return own;
     }
-    return child < order_.size() ? asText(names_[order_[child]]) : std::string_view();
+    return asText(plainName(row), narrowed_);
+}
+
+NameList::View DirectoryRows::plainName(std::size_t row) const {
+    std::string_view own;
+    if (row < ancestors_.size() || row >= size() || texts_.find(row - ancestors_.size(), own)) {
+        return {};
+    }
+    return names_[order_[row - ancestors_.size()]];
 }
 
 std::filesystem::path::string_type DirectoryRows::path(std::size_t row) const {

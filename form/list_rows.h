@@ -13,10 +13,8 @@
 namespace vellicor {
 
 // The texts of the rows that are not shown as their names, one after another in one
-// buffer, with where each ends. Where the listing's names are bytes, as on POSIX
-// systems, most rows have none and the rows that do are kept in ascending order;
-// where they are wide (Windows), every row has one, and a row's text is found by its
-// place alone.
+// buffer, with where each ends and, in ascending order, whose they are. Most rows have
+// none.
 class OwnTexts {
 public:
     // Past this many bytes of texts, a text is kept empty: the ends are 32 bits.
@@ -35,22 +33,27 @@ public:
 private:
     std::string bytes_;
     std::vector<std::uint32_t> ends_;
-    // By text, its row; unused where every row has a text.
+    // By text, its row.
     std::vector<std::uint32_t> rows_;
 };
 
 // What the file list shows for a listing's files and a pattern: the matching files,
 // in the lists' order, each shown by its name decoded and with controls visible. A
 // row is its file's 32-bit index in the listing; a name that is its own text
-// (printable ASCII in the system's bytes) is shown from the listing itself, with no
-// copy. The rows stay valid while the listing they were filled from stays unchanged,
-// and until the next fill. An empty pattern shows nothing.
+// (printable ASCII) is shown from the listing itself, with no copy. The rows stay
+// valid while the listing they were filled from stays unchanged, and until the next
+// fill. An empty pattern shows nothing.
 class FileRows {
 public:
     [[nodiscard]] std::size_t size() const { return files_.size(); }
     [[nodiscard]] bool empty() const { return files_.empty(); }
-    // The row's text, UTF-8.
+    // The row's text, UTF-8. Where names are wide (Windows), a row shown as its name
+    // is narrowed into storage of the rows' own, which the next call writes over.
     [[nodiscard]] std::string_view text(std::size_t row) const;
+    // The row's name as the listing holds it when the row shows it as it stands,
+    // for a front end whose texts are in the names' own units; empty for a row with a
+    // text of its own, and past the end.
+    [[nodiscard]] NameList::View plainName(std::size_t row) const;
     // The index in the listing of the row's file.
     [[nodiscard]] std::size_t file(std::size_t row) const { return files_[row]; }
 
@@ -61,6 +64,7 @@ private:
     const NameList* names_ = nullptr;
     std::vector<std::uint32_t> files_;
     OwnTexts texts_;
+    mutable std::string narrowed_;
 };
 [[nodiscard]] FileRows fileRows(const NameList& files, std::string_view pattern,
                                 const NameRules& rules);
@@ -81,8 +85,10 @@ public:
     [[nodiscard]] std::size_t currentRow() const {
         return ancestors_.empty() ? 0 : ancestors_.size() - 1;
     }
-    // The row's text, UTF-8.
+    // The row's text, UTF-8; as FileRows::text for a subdirectory shown as its name.
     [[nodiscard]] std::string_view text(std::size_t row) const;
+    // As FileRows::plainName; empty for the ancestors, which have texts of their own.
+    [[nodiscard]] NameList::View plainName(std::size_t row) const;
     // 0 for the root.
     [[nodiscard]] std::size_t depth(std::size_t row) const {
         return row < ancestors_.size() ? row : ancestors_.size();
@@ -105,6 +111,7 @@ private:
     NameList names_;
     std::vector<std::uint32_t> order_;
     OwnTexts texts_;
+    mutable std::string narrowed_;
 };
 // directory is absolute and normal; the rows keep the subdirectories' names.
 [[nodiscard]] DirectoryRows directoryRows(const std::filesystem::path& directory,

@@ -490,12 +490,17 @@ LRESULT MainWindow::findRow(bool inDirectory, std::wstring_view typed, int start
     }
     for (std::size_t step = 0; step < count; ++step) {
         const std::size_t row = (static_cast<std::size_t>(std::max(start, 0)) + step) % count;
-        const std::string_view text =
-            inDirectory ? directoryRows_->text(row) : fileRows_->text(row);
-        // Only the text's start is widened: a UTF-16 unit takes at most three bytes.
-        widenInto(text.substr(0, 3 * typed.size()), rowText_);
-        if (rowText_.size() >= typed.size() &&
-            CompareStringOrdinal(rowText_.data(), static_cast<int>(typed.size()), typed.data(),
+        std::wstring_view shown =
+            inDirectory ? directoryRows_->plainName(row) : fileRows_->plainName(row);
+        if (shown.empty()) {
+            const std::string_view text =
+                inDirectory ? directoryRows_->text(row) : fileRows_->text(row);
+            // Only the text's start is widened: a UTF-16 unit takes at most three bytes.
+            widenInto(text.substr(0, 3 * typed.size()), rowText_);
+            shown = rowText_;
+        }
+        if (shown.size() >= typed.size() &&
+            CompareStringOrdinal(shown.data(), static_cast<int>(typed.size()), typed.data(),
                                  static_cast<int>(typed.size()), TRUE) == CSTR_EQUAL) {
             return static_cast<LRESULT>(row);
         }
@@ -512,11 +517,17 @@ void MainWindow::answerRowText(NMLVDISPINFOW& request) {
     }
     const auto row = static_cast<std::size_t>(item.iItem);
     if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
-        // Widened only now, for the row the list paints.
-        widenInto(isDirectory ? directoryRows_->text(row) : fileRows_->text(row), rowText_);
+        // A name shown as it stands is copied from the listing; any other text is
+        // widened only now, for the row the list paints.
+        std::wstring_view text =
+            isDirectory ? directoryRows_->plainName(row) : fileRows_->plainName(row);
+        if (text.empty()) {
+            widenInto(isDirectory ? directoryRows_->text(row) : fileRows_->text(row), rowText_);
+            text = rowText_;
+        }
         const std::size_t length =
-            std::min(rowText_.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
-        std::copy_n(rowText_.data(), length, item.pszText);
+            std::min(text.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
+        std::copy_n(text.data(), length, item.pszText);
         item.pszText[length] = L'\0';
     }
     if (isDirectory) {

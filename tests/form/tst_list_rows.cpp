@@ -6,6 +6,7 @@
 #include "plain_name_rules.h"
 #include "search/shown_name.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -33,6 +34,13 @@ std::vector<std::string> texts(const FileRows& rows) {
     return shown;
 }
 
+// What a row shows as it stands: a name in printable ASCII, in the listing's own units.
+NameList::View plainNameOf(NameList::View name) {
+    const bool isPlain = std::all_of(name.begin(), name.end(),
+                                     [](const auto unit) { return unit >= 0x20 && unit <= 0x7E; });
+    return isPlain ? name : NameList::View();
+}
+
 struct TextsRow {
     const char* name;
     std::vector<std::string> files;
@@ -56,9 +64,11 @@ TEST_P(FileRowTexts, ShowEachFileAsTheListsShowIt) {
     for (std::size_t row = 0; row < rows.size(); ++row) {
         EXPECT_EQ(rows.file(row), order[row]) << row;
         EXPECT_EQ(rows.text(row), withVisibleControls(rules.decodedName(files[order[row]]))) << row;
+        EXPECT_EQ(rows.plainName(row), plainNameOf(files[order[row]])) << row;
     }
     // Past the end: nothing.
     EXPECT_EQ(rows.text(rows.size()), "");
+    EXPECT_EQ(rows.plainName(rows.size()), NameList::View());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,6 +146,7 @@ TEST_P(DirectoryRowPaths, EachRowStandsForItsDirectory) {
     auto part = parts.begin();
     for (std::size_t row = 0; row < ancestors; ++row) {
         EXPECT_EQ(rows.text(row), param.ancestors[row]) << row;
+        EXPECT_EQ(rows.plainName(row), NameList::View()) << row;
         EXPECT_EQ(rows.depth(row), row);
         EXPECT_TRUE(rows.isOpen(row));
         EXPECT_EQ(rows.path(row), ancestor.native()) << row;
@@ -148,11 +159,13 @@ TEST_P(DirectoryRowPaths, EachRowStandsForItsDirectory) {
         const std::size_t row = ancestors + child;
         const NameList::View name = names[order[child]];
         EXPECT_EQ(rows.text(row), withVisibleControls(rules.decodedName(name))) << row;
+        EXPECT_EQ(rows.plainName(row), plainNameOf(name)) << row;
         EXPECT_EQ(rows.depth(row), ancestors);
         EXPECT_FALSE(rows.isOpen(row));
         EXPECT_EQ(rows.path(row), (directory / name).native()) << row;
     }
     EXPECT_EQ(rows.path(rows.size()), fs::path::string_type());
+    EXPECT_EQ(rows.plainName(rows.size()), NameList::View());
 }
 
 const std::vector<DirectoryRowsRow> directoryRowsRows = {
