@@ -266,12 +266,16 @@ void setPairCounters(benchmark::State& state, const std::vector<double>& program
     state.counters["pairs"] = static_cast<double>(ratios.size());
 }
 
-std::string lastLine(const WineRun& run) {
+// Why a probe did not show the files: its exit status, the files it shows and the last
+// line it wrote on its standard error.
+std::string notShown(const WineRun& run, int files) {
     std::string text = run.errors;
     while (!text.empty() && text.back() == '\n') {
         text.pop_back();
     }
-    return text.substr(text.find_last_of('\n') + 1);
+    return "the Windows program did not show the files (exit status " +
+           std::to_string(run.exitStatus) + ", " + std::to_string(files) +
+           " files shown): " + text.substr(text.find_last_of('\n') + 1);
 }
 
 // A working directory like an aircraft's panel folder.
@@ -357,8 +361,7 @@ void BM_WindowsFileList(benchmark::State& state) {
         }
         if (run.exitStatus != 0 || static_cast<int>(programs.size()) != pairs ||
             files != listedFiles) {
-            state.SkipWithError(
-                ("the Windows program did not show the files: " + lastLine(run)).c_str());
+            state.SkipWithError(notShown(run, files).c_str());
             return;
         }
         state.SetIterationTime(median(programs));
@@ -383,8 +386,7 @@ void BM_WindowsListMemory(benchmark::State& state) {
         int files = 0;
         if (run.exitStatus != 0 || !(text >> startSet >> listedSet >> files) ||
             files != listedFiles) {
-            state.SkipWithError(
-                ("the Windows program did not show the files: " + lastLine(run)).c_str());
+            state.SkipWithError(notShown(run, files).c_str());
             return;
         }
         state.counters["start_kib"] = startSet / 1024;

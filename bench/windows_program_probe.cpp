@@ -119,6 +119,7 @@ public:
                 return pressEnterOn(row);
             }
         }
+        std::fwprintf(stderr, L"the directory list has no entry %ls\n", name.c_str());
         return -1;
     }
 
@@ -144,10 +145,18 @@ private:
         const double start = secondsNow();
         if (SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)) !=
             input.size()) {
+            std::fputs("SendInput refused the Enter key\n", stderr);
             return -1;
         }
         const std::optional<double> last = pump_.untilLastFrame(keys);
-        return last ? *last - start : -1;
+        if (!last) {
+            std::fprintf(stderr,
+                         "the Enter key did not reach the window (foreground %s, focus %s)\n",
+                         GetForegroundWindow() == window_->handle() ? "kept" : "lost",
+                         GetFocus() == directories_ ? "on the directory list" : "elsewhere");
+            return -1;
+        }
+        return *last - start;
     }
 
     FailingMessageBoxes messageBoxes_;
@@ -249,7 +258,12 @@ int measureMemory(const std::wstring& target, int filter) {
         return 1;
     }
     const std::size_t before = workingSet();
-    if (probe.open(lastPart(target)) < 0) {
+    const std::wstring name = lastPart(target);
+    if (probe.open(name) < 0) {
+        return 1;
+    }
+    if (probe.shownName() != name) {
+        std::fputs("the directory list does not show the directory opened\n", stderr);
         return 1;
     }
     printLine("%zu %zu %d\n", before, workingSet(), probe.fileRows());
