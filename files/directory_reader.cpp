@@ -90,7 +90,7 @@ std::error_code listInto(const std::filesystem::path& directory, DirectoryConten
     return {};
 }
 
-// Wine keeps every name of a listing whose search has ended (about 150 bytes a name,
+// Wine keeps every name of a listing whose search has ended (about 110 bytes a name,
 // in its own heap) until the process's next directory query, which frees them. So
 // once a listing has ended, one of its names is looked up: a query that Wine answers
 // with one stat, and Windows from the directory's index, and that lets those names go
