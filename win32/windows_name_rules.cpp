@@ -16,16 +16,19 @@ namespace {
 
 // Under Wine a StrCmpLogicalW call takes about as long as listing a name, so a large
 // listing's order is shared among the cores; a small one's would cost more in starting
-// and joining threads (about a millisecond each there) than it saves.
+// and joining threads (about a millisecond each there) than it saves, and so would a
+// thread of fewer names than namesPerThread.
 constexpr std::size_t namesOrderedInParallel = 4096;
+constexpr std::size_t namesPerThread = 1024;
 constexpr unsigned maxSortThreads = 16;
 
 unsigned sortThreads(std::size_t count) {
     if (count < namesOrderedInParallel) {
         return 1;
     }
+    const std::size_t worthwhile = std::min<std::size_t>(count / namesPerThread, maxSortThreads);
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores, 1U, maxSortThreads);
+    return std::clamp(cores, 1U, static_cast<unsigned>(worthwhile));
 }
 
 // Explorer's order; names equal to it (Windows' own file systems hold no two names

@@ -105,7 +105,7 @@ std::wstring tiedName(std::size_t index) {
 std::vector<ManyNamesRow> manyNamesRows() {
     return {
         {"ties everywhere, on the cores of a large machine", 20000, 15, tiedName},
-        {"ties, more threads than a merge round's pieces", 5003, 16, tiedName},
+        {"ties, sixteen chunks of about 300 names", 5003, 16, tiedName},
         {"ties, an odd number of chunks", 9001, 3, tiedName},
         {"every name equal to every other", 6000, 8,
          [](std::size_t index) {
