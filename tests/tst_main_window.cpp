@@ -101,6 +101,20 @@ QColor entryBackground(QAbstractItemView& list, const QModelIndex& entry) {
     return painted.pixelColor(row.right() - 2, row.center().y());
 }
 
+// The colour the window shows behind an entry, from its pixels on the screen rather
+// than painted anew: what a scroll left there shows too.
+QColor shownBackground(QAbstractItemView& list, const QModelIndex& entry) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QRect row = list.visualRect(entry).intersected(list.viewport()->rect());
+    const QPoint at =
+        list.viewport()->mapTo(list.window(), QPoint(row.right() - 2, row.center().y()));
+    return list.screen()
+        ->grabWindow(list.window()->winId(), at.x(), at.y(), 1, 1)
+        .toImage()
+        .pixelColor(0, 0);
+}
+
 // Whether two colours look alike: the style may shade a selection slightly.
 bool looksLike(const QColor& painted, const QColor& colour) {
     constexpr int shading = 12;
@@ -1127,6 +1141,10 @@ void TestMainWindow::deepTree() {
                place.bottom() <= view.bottom() && nameStart + nameRoom <= view.right();
     };
 
+    // Each level scrolls the list by a row or so once the ancestors fill it: the
+    // window must show the new rows where the list has them, the shown one
+    // highlighted and its parent, highlighted before, no longer.
+    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
     fs::path reached = working_;
     for (int level = 1; level <= depth; ++level) {
         reached /= "level" + std::to_string(level);
@@ -1134,6 +1152,11 @@ void TestMainWindow::deepTree() {
         QVERIFY2(isInView(next), qPrintable(QStringLiteral("level %1").arg(level)));
         doubleClick(*list, list->visualRect(next));
         QCOMPARE(window_->form().directoryPath(), reached);
+        const QModelIndex shown = list->currentIndex();
+        QVERIFY2(looksLike(shownBackground(*list, shown), highlight),
+                 qPrintable(QStringLiteral("level %1 highlighted").arg(level)));
+        QVERIFY2(!looksLike(shownBackground(*list, shown.parent()), highlight),
+                 qPrintable(QStringLiteral("level %1's parent plain").arg(level)));
     }
     QVERIFY2(isInView(list->currentIndex()), "the shown directory");
     QVERIFY2(isInView(directoryEntry(*list, deepest / "alpha")), "alpha");

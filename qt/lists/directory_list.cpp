@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include <algorithm>
@@ -54,7 +56,13 @@ void DirectoryList::showShown() {
     fitIndentation();
     const QModelIndex shown = model_->shownIndex();
     setCurrentIndex(shown);
-    scrollTo(shown, QAbstractItemView::PositionAtCenter);
+    {
+        // The reset repaints the whole list anyway: told of the move, the view would
+        // also copy the old rows' pixels along and ask the X server where the pointer
+        // is (a round trip), for a hover that a fresh listing does not have.
+        const QSignalBlocker quiet(verticalScrollBar());
+        scrollTo(shown, QAbstractItemView::PositionAtCenter);
+    }
 }
 
 void DirectoryList::fitIndentation() {
