@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -181,6 +182,8 @@ private Q_SLOTS:
     void startInRemovedDirectory_data();
     void startInRemovedDirectory();
     void deepTree();
+    void rowsSizedAsTheStyleSizesThem_data();
+    void rowsSizedAsTheStyleSizesThem();
 
 private:
     // The window on the fixture: drive A holds the working directory, drive B is
@@ -1162,6 +1165,62 @@ void TestMainWindow::deepTree() {
     QVERIFY2(isInView(directoryEntry(*list, deepest / "alpha")), "alpha");
     QVERIFY2(isInView(directoryEntry(*list, deepest / "beta")), "beta");
     QCOMPARE(list->horizontalScrollBar()->value(), 0);
+
+    // And back up: each list a row shorter, the shown directory in view and
+    // highlighted where the window shows it, the one just left plain below it.
+    for (int level = depth; level > 0; --level) {
+        const fs::path left = reached;
+        reached = reached.parent_path();
+        doubleClick(*list, list->visualRect(list->currentIndex().parent()));
+        QCOMPARE(window_->form().directoryPath(), reached);
+        const QModelIndex shown = list->currentIndex();
+        QVERIFY2(isInView(shown), qPrintable(QStringLiteral("up to level %1").arg(level - 1)));
+        QVERIFY2(looksLike(shownBackground(*list, shown), highlight),
+                 qPrintable(QStringLiteral("up to level %1 highlighted").arg(level - 1)));
+        QVERIFY2(!looksLike(shownBackground(*list, directoryEntry(*list, left)), highlight),
+                 qPrintable(QStringLiteral("level %1 left plain").arg(level)));
+    }
+}
+
+void TestMainWindow::rowsSizedAsTheStyleSizesThem_data() {
+    QTest::addColumn<double>("fontScale");
+    QTest::addColumn<bool>("opensSub");
+    QTest::newRow("at start") << 1.0 << false;
+    QTest::newRow("in a subdirectory") << 1.0 << true;
+    QTest::newRow("larger font") << 1.75 << false;
+    QTest::newRow("larger font, in a subdirectory") << 1.75 << true;
+    QTest::newRow("smaller font") << 0.6 << false;
+}
+
+// The list's rows have the height the style gives an entry, also once its font
+// changes, and after a listing: the list keeps the height it measured last.
+void TestMainWindow::rowsSizedAsTheStyleSizesThem() {
+    QFETCH(double, fontScale);
+    QFETCH(bool, opensSub);
+    open();
+    auto* list = child<DirectoryList>("Directory");
+    const int before = list->visualRect(list->model()->index(0, 0, {})).height();
+    if (fontScale != 1.0) {
+        QFont font = list->font();
+        font.setPointSizeF(font.pointSizeF() * fontScale);
+        list->setFont(font);
+    }
+    if (opensSub) {
+        doubleClick(*list, list->visualRect(directoryEntry(*list, working_ / "Sub")));
+        QCOMPARE(window_->form().directoryPath(), working_ / "Sub");
+    }
+    const auto rowHeight = [&] {
+        list->doItemsLayout();
+        return list->visualRect(list->currentIndex()).height();
+    };
+    const int own = rowHeight();
+    QAbstractItemDelegate* const listDelegate = list->itemDelegate();
+    QStyledItemDelegate styled;
+    list->setItemDelegate(&styled);
+    const int byStyle = rowHeight();
+    list->setItemDelegate(listDelegate);
+    QCOMPARE(own, byStyle);
+    QCOMPARE(own > before, fontScale > 1.0);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,6 @@
 #include "directory_list.h"
 
+#include "qt/lists/directory_delegate.h"
 #include "qt/lists/directory_model.h"
 #include "qt/lists/focus_marks.h"
 #include "qt/native_path.h"
@@ -21,6 +22,7 @@ DirectoryList::DirectoryList(QWidget* parent)
     : QTreeView(parent)
     , model_(new DirectoryModel(this)) {
     setModel(model_);
+    setItemDelegate(new DirectoryDelegate(this));
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -44,6 +46,13 @@ DirectoryList::DirectoryList(QWidget* parent)
 }
 
 void DirectoryList::showRows(const DirectoryRows& rows) {
+    {
+        // From the top, where the new rows' layout leaves the scroll bar as it is; a
+        // place beyond their end would move it, which also moves the old pixels and
+        // asks the X server where the pointer is. The reset repaints the list anyway.
+        const QSignalBlocker quiet(verticalScrollBar());
+        verticalScrollBar()->setValue(0);
+    }
     model_->show(rows);
     showShown();
 }
@@ -57,9 +66,9 @@ void DirectoryList::showShown() {
     const QModelIndex shown = model_->shownIndex();
     setCurrentIndex(shown);
     {
-        // The reset repaints the whole list anyway: told of the move, the view would
-        // also copy the old rows' pixels along and ask the X server where the pointer
-        // is (a round trip), for a hover that a fresh listing does not have.
+        // Told of the move, the view would copy the old rows' pixels along and ask the
+        // X server where the pointer is (a round trip), for a hover that a fresh
+        // listing does not have.
         const QSignalBlocker quiet(verticalScrollBar());
         scrollTo(shown, QAbstractItemView::PositionAtCenter);
     }
