@@ -95,8 +95,9 @@ void SearchCommand::run(SearchHost& host) const {
     // gauges.txt is touched at all. One allocation holds the input and then the record,
     // neither cleared first: each is written before it is read.
     constexpr std::size_t inputLimit = maxScanLength + 1;
+    constexpr std::size_t bufferSize = inputLimit + resultsHeaderSize + maxScanLength;
     const auto buffer =
-        std::make_unique_for_overwrite<char[]>(inputLimit + resultsHeaderSize + maxScanLength);
+        std::make_unique_for_overwrite<char[]>(bufferSize); // NOLINT(modernize-avoid-c-arrays)
     std::size_t inputSize = 0;
     if (const std::error_code error =
             files_.readInput(host.fileListDirectory() / name,
