@@ -3,7 +3,7 @@
 #include "qt/lists/file_model.h"
 #include "qt/lists/focus_marks.h"
 
-#include <QCursor>
+#include <QHoverEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -90,6 +90,22 @@ void FileList::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+bool FileList::viewportEvent(QEvent* event) {
+    // The row under the pointer, as the view itself tracks it for its paint.
+    switch (event->type()) {
+    case QEvent::HoverMove:
+    case QEvent::HoverEnter:
+        hover_ = indexAt(static_cast<QHoverEvent*>(event)->position().toPoint());
+        break;
+    case QEvent::HoverLeave:
+        hover_ = QModelIndex();
+        break;
+    default:
+        break;
+    }
+    return QListView::viewportEvent(event);
+}
+
 bool FileList::event(QEvent* event) {
     const bool handled = QListView::event(event);
     if (event->type() == QEvent::Paint) {
@@ -159,8 +175,9 @@ int FileList::verticalOffset() const {
     return verticalScrollBar()->value() * rowSize_.height();
 }
 
-void FileList::scrollContentsBy(int dx, int dy) {
-    viewport()->scroll(isRightToLeft() ? -dx : dx, dy * rowSize_.height());
+// Painted anew rather than moved: a few rows, and nothing of the last place can stay.
+void FileList::scrollContentsBy(int /*dx*/, int /*dy*/) {
+    viewport()->update();
 }
 
 QRect FileList::visualRect(const QModelIndex& index) const {
@@ -269,13 +286,10 @@ void FileList::setSelection(const QRect& rect, QItemSelectionModel::SelectionFla
     const QRect contents = rect.translated(horizontalOffset(), verticalOffset());
     QItemSelection selection;
     if (contents.right() >= 0) {
-        int first = rowAt(contents.top());
-        int last = rowAt(contents.bottom());
-        if (state() == DragSelectingState) {
-            // The rows the band covers, where it reaches past them too.
-            first = contents.top() < 0 ? 0 : first;
-            last = last < 0 && contents.bottom() >= 0 ? rows() - 1 : last;
-        }
+        // From the row under its top to the row under its bottom, both there: in a
+        // list of one selection a press or a drag gives a point.
+        const int first = rowAt(contents.top());
+        const int last = rowAt(contents.bottom());
         if (first >= 0 && last >= 0) {
             selection.select(model_->index(std::min(first, last), 0),
                              model_->index(std::max(first, last), 0));
@@ -312,9 +326,7 @@ void FileList::paintEvent(QPaintEvent* event) {
     const int first = std::max(0, damaged.top() / rowSize_.height());
     const int last = std::min(rows() - 1, damaged.bottom() / rowSize_.height());
     const QModelIndex current = currentIndex();
-    const QModelIndex hover = viewport()->underMouse()
-                                  ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
-                                  : QModelIndex();
+    const QModelIndex hover = hover_;
     const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
     const QStyle::State state = option.state;
     const bool enabled = (state & QStyle::State_Enabled) != 0;

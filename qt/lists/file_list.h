@@ -4,6 +4,7 @@
 #include "form/list_rows.h"
 
 #include <QListView>
+#include <QPersistentModelIndex>
 
 #include <filesystem>
 #include <functional>
@@ -52,6 +53,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     [[nodiscard]] QModelIndex moveCursor(CursorAction cursorAction,
@@ -72,6 +74,8 @@ private:
     // The size of every row, as the list takes it with uniform item sizes: the last
     // row's.
     QSize rowSize_;
+    // The row under the pointer.
+    QPersistentModelIndex hover_;
 };
 
 } // namespace vellicor
