@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -328,7 +329,8 @@ void sortKeys(Key* keys, std::size_t count, Key* scratch, const Before& before) 
 }
 
 // Runs job(0) to job(count - 1) at once, each but the last on a thread of its own, and
-// returns when all are done. A thread that cannot be started leaves its job to this one.
+// returns when all are done. A thread that cannot be started (no thread or no memory for
+// one) leaves its job to this one.
 template <typename Job> void runAtOnce(unsigned count, const Job& job) {
     std::array<std::thread, maxThreads> threads;
     unsigned started = 0;
@@ -338,6 +340,8 @@ template <typename Job> void runAtOnce(unsigned count, const Job& job) {
         }
     } catch (const std::system_error&) {
         // Fewer threads; the rest of the jobs run here.
+    } catch (const std::bad_alloc&) {
+        // Likewise when a thread's state cannot be had: the started ones must be joined.
     }
     for (unsigned part = started; part < count; ++part) {
         job(part);
