@@ -611,8 +611,8 @@ void MainWindow::showPath(std::string_view path) {
 void MainWindow::showDirectoryRows(const DirectoryRows& rows) {
     directoryRows_ = &rows;
     HWND list = control("Directory");
+    clearRowStates(list);
     ListView_SetItemCountEx(list, static_cast<int>(rows.size()), 0);
-    ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     if (const std::size_t currentRow = rows.currentRow(); currentRow < rows.size()) {
         const int row = static_cast<int>(currentRow);
         ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED,
@@ -625,8 +625,8 @@ void MainWindow::showDirectoryRows(const DirectoryRows& rows) {
 void MainWindow::showFileRows(const FileRows& rows) {
     fileRows_ = &rows;
     HWND list = control("File");
+    clearRowStates(list);
     ListView_SetItemCountEx(list, static_cast<int>(rows.size()), 0);
-    ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     if (!rows.empty()) {
         ListView_EnsureVisible(list, 0, FALSE);
     }

@@ -151,7 +151,31 @@ void placeControl(HWND window, std::span<const controls::Control> table,
 
 void fitColumn(HWND list) {
     // The one column fills the list beside its scroll bar, so no sideways bar shows.
+    // Set to the width it has, the list would still scroll and repaint its rows.
+    RECT client{};
+    if (GetClientRect(list, &client) != FALSE && ListView_GetColumnWidth(list, 0) == client.right) {
+        return;
+    }
     ListView_SetColumnWidth(list, 0, LVSCW_AUTOSIZE_USEHEADER);
+}
+
+void clearRowStates(HWND list) {
+    // LVM_SETITEMSTATE of every item (-1) visits each row, a cost that grows with the
+    // list: the one selected row (single selection) and the focused one are cleared
+    // alone, and a list without either is left as it is.
+    for (int selected = ListView_GetSelectedCount(list); selected > 0; --selected) {
+        const int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+        if (row < 0) {
+            break;
+        }
+        ListView_SetItemState(list, row, 0, LVIS_SELECTED);
+    }
+    if (const int row = ListView_GetNextItem(list, -1, LVNI_FOCUSED); row >= 0) {
+        ListView_SetItemState(list, row, 0, LVIS_FOCUSED);
+    }
+    if (ListView_GetSelectedCount(list) != 0 || ListView_GetNextItem(list, -1, LVNI_FOCUSED) >= 0) {
+        ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    }
 }
 
 SIZE windowSize(const controls::Size& client, const Twips& twips, DWORD style, DWORD extendedStyle,

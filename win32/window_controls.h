@@ -59,6 +59,9 @@ void placeControl(HWND window, std::span<const controls::Control> table,
 // after its rows change, since the bar comes and goes with them.
 void fitColumn(HWND list);
 
+// No row of the list selected and none focused, without visiting every row.
+void clearRowStates(HWND list);
+
 // A window's client area for a size in twips, and the window's size around it.
 [[nodiscard]] SIZE windowSize(const controls::Size& client, const Twips& twips, DWORD style,
                               DWORD extendedStyle, bool hasMenu);

@@ -265,6 +265,79 @@ TEST(Win32MainWindow, TheThreeFiltersNarrowAndWidenTheFileList) {
     EXPECT_TRUE(fixture.boxes.asked.empty());
 }
 
+// A new listing leaves no file selected and none focused, whichever row the user
+// had chosen in the one before, and wherever that row falls in the new one.
+TEST(Win32MainWindow, ANewListingClearsTheChosenFile) {
+    MainWindowFixture fixture;
+    for (const char* name : {"aircraft.cfg", "notes.txt", "panel.cfg", "zulu.txt"}) {
+        ASSERT_TRUE(writeFile(fixture.directory() / name, "x"));
+    }
+    fixture.start();
+    HWND filters = fixture.control("cboFileTypes");
+    HWND files = fixture.control("File");
+    const auto rowsWith = [files](UINT state) {
+        std::vector<int> found;
+        for (int row = 0; row < ListView_GetItemCount(files); ++row) {
+            if (ListView_GetItemState(files, row, state) != 0) {
+                found.push_back(row);
+            }
+        }
+        return found;
+    };
+    // Each choice one key from a neighbouring filter, so that each is a new listing.
+    const auto choose = [&fixture, filters](int filter) {
+        SetFocus(filters);
+        SendMessageW(filters, CB_SETCURSEL, static_cast<WPARAM>(filter == 0 ? 1 : filter - 1), 0);
+        pressKey(fixture.window(), filters, filter == 0 ? VK_UP : VK_DOWN);
+        return comboChoice(filters) == filter;
+    };
+    struct Case {
+        int filter; // the listing the row is chosen in
+        int row;
+        int next; // the listing after it
+    };
+    for (const Case& step : {Case{2, 1, 1}, Case{2, 3, 0}, Case{1, 0, 2}, Case{0, 0, 0}}) {
+        ASSERT_TRUE(choose(step.filter));
+        ASSERT_GT(ListView_GetItemCount(files), step.row);
+        clickRow(files, step.row);
+        ASSERT_EQ(rowsWith(LVIS_SELECTED), std::vector<int>{step.row});
+        ASSERT_EQ(rowsWith(LVIS_FOCUSED), std::vector<int>{step.row});
+        ASSERT_TRUE(choose(step.next));
+        EXPECT_TRUE(rowsWith(LVIS_SELECTED).empty()) << step.filter << " " << step.row;
+        EXPECT_TRUE(rowsWith(LVIS_FOCUSED).empty()) << step.filter << " " << step.row;
+        EXPECT_EQ(ListView_GetSelectedCount(files), 0U);
+        EXPECT_EQ(ListView_GetNextItem(files, -1, LVNI_FOCUSED), -1);
+        EXPECT_EQ(ListView_GetNextItem(files, -1, LVNI_SELECTED), -1);
+    }
+    EXPECT_TRUE(fixture.boxes.asked.empty());
+}
+
+// The file list's one column fills the list beside its vertical scroll bar, as the
+// bar comes with a long listing and goes with a short one: no sideways bar.
+TEST(Win32MainWindow, TheFileColumnFillsTheListAsTheScrollBarComesAndGoes) {
+    MainWindowFixture fixture;
+    ASSERT_TRUE(writeFile(fixture.directory() / "panel.cfg", "x"));
+    for (int file = 0; file < 120; ++file) {
+        ASSERT_TRUE(
+            writeFile(fixture.directory() / ("gauge" + std::to_string(file) + ".bmp"), "x"));
+    }
+    fixture.start();
+    HWND filters = fixture.control("cboFileTypes");
+    HWND files = fixture.control("File");
+    SetFocus(filters);
+    for (const UINT key : {VK_END, VK_HOME, VK_END, VK_END, VK_HOME, VK_HOME}) {
+        pressKey(fixture.window(), filters, key);
+        const bool isLong = key == VK_END;
+        ASSERT_EQ(ListView_GetItemCount(files), isLong ? 121 : 1);
+        const auto style = static_cast<DWORD>(GetWindowLongPtrW(files, GWL_STYLE));
+        EXPECT_EQ((style & WS_VSCROLL) != 0, isLong);
+        EXPECT_EQ(style & WS_HSCROLL, 0U);
+        RECT client{};
+        ASSERT_NE(GetClientRect(files, &client), FALSE);
+        EXPECT_EQ(ListView_GetColumnWidth(files, 0), client.right) << isLong;
+    }
+}
+
 // The lists' order is Explorer's, digits by their value; names equal to it by their
 // code units, and the order is stable.
 TEST(Win32NameRules, OrderAsExplorerDoes) {
