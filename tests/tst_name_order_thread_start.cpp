@@ -1,46 +1,20 @@
 // The sliced name order when its threads cannot all be started for want of memory: the
 // jobs of the threads that did not start run on the calling thread, and the order comes
-// out as on one thread. The program's operator new is replaced here, so that a test can
-// let a few small allocations (a thread's state is one) succeed and fail the rest.
+// out as on one thread. The program's operator new is replaced here
+// (support/failing_allocations.h), so that a test can let a few small allocations (a
+// thread's state is one) succeed and fail the rest.
 #include "qt/name_order.h"
+#include "support/failing_allocations.h"
 
 #include <QString>
 #include <QTest>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
-namespace {
-
-// While armed: how many allocations under smallSize still succeed; below zero, all do.
-std::atomic<int> smallAllowed{-1};
-constexpr std::size_t smallSize = 512;
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (size < smallSize && smallAllowed.load() >= 0 && smallAllowed.fetch_sub(1) <= 0) {
-        throw std::bad_alloc();
-    }
-    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): the replaced allocation itself.
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory); // NOLINT(cppcoreguidelines-no-malloc)
-}
-
-void operator delete(void* memory, std::size_t /*size*/) noexcept {
-    std::free(memory); // NOLINT(cppcoreguidelines-no-malloc)
-}
+using vellicor::test::failingAllocations;
 
 class TestNameOrderThreadStart : public QObject {
     Q_OBJECT
@@ -84,11 +58,14 @@ void TestNameOrderThreadStart::ordersAsOnOneThread() {
     // Sized before the sort, so that no allocation of the order's own falls short.
     std::vector<std::uint32_t> order(names.size());
     std::vector<std::uint32_t> allOrder(names.size());
-    smallAllowed = started;
+    // Only allocations as small as a thread's state fail, not the keys or the scratch.
+    failingAllocations.below = 512;
+    failingAllocations.allowed = started;
     sorter.order(views, order);
-    smallAllowed = started;
+    failingAllocations.allowed = started;
     sorter.orderAllAscii(listing, allOrder);
-    smallAllowed = -1;
+    failingAllocations.allowed = -1;
+    failingAllocations.below = SIZE_MAX;
     QCOMPARE(order, expected);
     QCOMPARE(allOrder, expected);
 }

@@ -120,6 +120,10 @@ std::vector<ManyNamesRow> manyNamesRows() {
              return L"n" + std::to_wstring((8192 - index) / 2) + (index % 2 == 0 ? L"a" : L"A");
          }},
         {"two names a chunk", 14, 7, tiedName},
+        // Around the size from which the rules order a listing on several threads.
+        {"ties, one name fewer than ordered in parallel", 4095, 4, tiedName},
+        {"ties, the fewest names ordered in parallel", 4096, 4, tiedName},
+        {"ties, one name more, which four chunks do not divide", 4097, 4, tiedName},
         {"one thread", 3000, 1, tiedName},
     };
 }
