@@ -74,16 +74,18 @@ QStringList caseVariants(const QString& name) {
 }
 
 // The ways a sort may run: on this thread alone, and in slices over two and four
-// threads, from one name on (slices of no name or one included) or from a few.
+// threads, from one name on (slices of no name or one included) or from a few; and
+// with no thread count known, as where the system tells no number of cores.
 struct Way {
     const char* name;
     std::size_t slicedFrom;
     unsigned threads;
 };
-constexpr std::array<Way, 4> ways{{{"on one thread", SIZE_MAX, 1},
+constexpr std::array<Way, 5> ways{{{"on one thread", SIZE_MAX, 1},
                                    {"in two slices", 1, 2},
                                    {"in four slices", 1, 4},
-                                   {"in four slices from seven names", 7, 4}}};
+                                   {"in four slices from seven names", 7, 4},
+                                   {"with no count of cores", 1, 0}}};
 
 std::vector<std::uint32_t> picks(const std::vector<std::size_t>& indexes) {
     return {indexes.begin(), indexes.end()};
