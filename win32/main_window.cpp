@@ -612,7 +612,7 @@ void MainWindow::showDirectoryRows(const DirectoryRows& rows) {
     directoryRows_ = &rows;
     HWND list = control("Directory");
     clearRowStates(list);
-    ListView_SetItemCountEx(list, static_cast<int>(rows.size()), 0);
+    setRowCount(list, static_cast<int>(rows.size()));
     if (const std::size_t currentRow = rows.currentRow(); currentRow < rows.size()) {
         const int row = static_cast<int>(currentRow);
         ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED,
@@ -626,7 +626,7 @@ void MainWindow::showFileRows(const FileRows& rows) {
     fileRows_ = &rows;
     HWND list = control("File");
     clearRowStates(list);
-    ListView_SetItemCountEx(list, static_cast<int>(rows.size()), 0);
+    setRowCount(list, static_cast<int>(rows.size()));
     if (!rows.empty()) {
         ListView_EnsureVisible(list, 0, FALSE);
     }

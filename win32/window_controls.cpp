@@ -159,6 +159,23 @@ void fitColumn(HWND list) {
     ListView_SetColumnWidth(list, 0, LVSCW_AUTOSIZE_USEHEADER);
 }
 
+void setRowCount(HWND list, int count) {
+    // A column's new width repaints the rows shown (under Wine, tens of milliseconds
+    // for a full list): when more rows bring the scroll bar, the column takes the
+    // width it will have while the list still holds the fewer rows. fitColumn after
+    // the rows corrects any other case.
+    RECT client{};
+    if (count > ListView_GetItemCount(list) && GetClientRect(list, &client) != FALSE &&
+        (GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL) == 0 &&
+        count > ListView_GetCountPerPage(list)) {
+        const int width = client.right - GetSystemMetrics(SM_CXVSCROLL);
+        if (width > 0 && ListView_GetColumnWidth(list, 0) != width) {
+            ListView_SetColumnWidth(list, 0, width);
+        }
+    }
+    ListView_SetItemCountEx(list, count, 0);
+}
+
 void clearRowStates(HWND list) {
     // LVM_SETITEMSTATE of every item (-1) visits each row, a cost that grows with the
     // list: the one selected row (single selection) and the focused one are cleared

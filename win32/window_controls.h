@@ -59,6 +59,9 @@ void placeControl(HWND window, std::span<const controls::Control> table,
 // after its rows change, since the bar comes and goes with them.
 void fitColumn(HWND list);
 
+// Gives a virtual list count rows; fitColumn after it fits the column to them.
+void setRowCount(HWND list, int count);
+
 // No row of the list selected and none focused, without visiting every row.
 void clearRowStates(HWND list);
 
