@@ -220,7 +220,10 @@ private:
 };
 
 // The most threads a sort runs on.
-constexpr unsigned maxThreads = 4;
+constexpr unsigned maxThreads = 8;
+
+// The fewest names a slice of a sort on several threads holds.
+constexpr std::size_t sliceNames = 4096;
 
 // Below this many keys a range is sorted by insertion.
 constexpr std::size_t smallRange = 24;
@@ -389,21 +392,23 @@ void mergeRuns(const Key* a, const Key* aEnd, const Key* b, const Key* bEnd, Out
     }
 }
 
-// The names' keys built and ordered in slices, each on a thread of its own, then
-// merged pairwise, also at once, into order (the names' indexes). A large listing's
-// keys thus cost about a slice's time, not the whole; threads: 2 or 4.
+// The names' keys built and ordered in slices (a power of two), each on a thread of
+// its own, then merged pairwise, round after round, into order (the names' indexes):
+// in each round every thread merges an equal part of one pair's output, cut where
+// its co-ranks fall, and the last round writes the order itself. A large listing's
+// keys thus cost about a slice's time, not the whole.
 template <typename MakeKey, typename Before>
-void orderInSlices(std::size_t count, unsigned threads, const MakeKey& makeKey,
-                   const Before& before, std::uint32_t* order) {
+void orderInSlices(std::size_t count, unsigned slices, const MakeKey& makeKey, const Before& before,
+                   std::uint32_t* order) {
     // Not zero-filled: every key is written before it is read.
     const auto keys =
         std::make_unique_for_overwrite<Key[]>(count); // NOLINT(modernize-avoid-c-arrays)
     const auto scratch =
         std::make_unique_for_overwrite<Key[]>(count); // NOLINT(modernize-avoid-c-arrays)
-    const auto sliceStart = [count, threads](unsigned slice) {
-        return count * slice / threads;
+    const auto sliceStart = [count, slices](unsigned slice) {
+        return count * slice / slices;
     };
-    runAtOnce(threads, [&](unsigned slice) {
+    runAtOnce(slices, [&](unsigned slice) {
         const std::size_t first = sliceStart(slice);
         const std::size_t last = sliceStart(slice + 1);
         for (std::size_t at = first; at < last; ++at) {
@@ -411,38 +416,42 @@ void orderInSlices(std::size_t count, unsigned threads, const MakeKey& makeKey,
         }
         sortKeys(keys.get() + first, last - first, scratch.get() + first, before);
     });
-    // Four slices become two runs in the scratch.
-    const Key* runs = keys.get();
-    if (threads == maxThreads) {
-        runAtOnce(2, [&](unsigned pair) {
-            const std::size_t first = sliceStart(2 * pair);
-            const std::size_t middle = sliceStart(2 * pair + 1);
-            const std::size_t last = sliceStart(2 * pair + 2);
-            mergeRuns(keys.get() + first, keys.get() + middle, keys.get() + middle,
-                      keys.get() + last, scratch.get() + first, before,
-                      [](Key* out, const Key& key) {
-                          *out = key;
-                          return out + 1;
-                      });
+    Key* from = keys.get();
+    Key* to = scratch.get();
+    for (unsigned width = 1; width < slices; width *= 2) {
+        const bool isLast = 2 * width == slices;
+        const unsigned partsOfPair = 2 * width;
+        runAtOnce(slices, [&](unsigned job) {
+            const unsigned pair = job / partsOfPair;
+            const unsigned part = job % partsOfPair;
+            const std::size_t first = sliceStart(2 * pair * width);
+            const std::size_t middle = sliceStart((2 * pair + 1) * width);
+            const std::size_t last = sliceStart((2 * pair + 2) * width);
+            const std::size_t size = last - first;
+            const std::size_t outFrom = size * part / partsOfPair;
+            const std::size_t outTo = size * (part + 1) / partsOfPair;
+            const Key* const a = from + first;
+            const Key* const b = from + middle;
+            const std::size_t aSize = middle - first;
+            const std::size_t bSize = last - middle;
+            const std::size_t aFrom = mergeSplit(a, aSize, b, bSize, outFrom, before);
+            const std::size_t aTo = mergeSplit(a, aSize, b, bSize, outTo, before);
+            if (isLast) {
+                mergeRuns(a + aFrom, a + aTo, b + (outFrom - aFrom), b + (outTo - aTo),
+                          order + first + outFrom, before, [](std::uint32_t* out, const Key& key) {
+                              *out = key.index;
+                              return out + 1;
+                          });
+            } else {
+                mergeRuns(a + aFrom, a + aTo, b + (outFrom - aFrom), b + (outTo - aTo),
+                          to + first + outFrom, before, [](Key* out, const Key& key) {
+                              *out = key;
+                              return out + 1;
+                          });
+            }
         });
-        runs = scratch.get();
+        std::swap(from, to);
     }
-    // The last merge, its two halves at once, straight into the order.
-    const std::size_t middle = threads == maxThreads ? sliceStart(2) : sliceStart(1);
-    const Key* const a = runs;
-    const Key* const b = runs + middle;
-    const std::size_t bSize = count - middle;
-    runAtOnce(2, [&](unsigned half) {
-        const std::size_t from = half == 0 ? 0 : count / 2;
-        const std::size_t to = half == 0 ? count / 2 : count;
-        const std::size_t aFrom = mergeSplit(a, middle, b, bSize, from, before);
-        const std::size_t aTo = mergeSplit(a, middle, b, bSize, to, before);
-        mergeRuns(a + aFrom, a + aTo, b + (from - aFrom), b + (to - aTo), order + from, before,
-                  [](std::uint32_t* out, const Key& key) {
-                      *out = key.index;
-                      return out + 1;
-                  });
-    });
 }
 
 // Up to this many keys (about 0.8 MB with the scratch) the buffers are kept for the
@@ -452,6 +461,7 @@ constexpr std::size_t keptKeys = 16384;
 
 // From this many names on, the keys are built and sorted on several threads at once.
 constexpr std::size_t inSlicesFrom = 32768;
+static_assert(inSlicesFrom / 2 >= sliceNames);
 
 } // namespace
 
@@ -479,14 +489,23 @@ void NameOrder::giveBackLarge() {
 }
 
 NameOrder::NameOrder()
-    : NameOrder(inSlicesFrom, std::min(std::thread::hardware_concurrency(), maxThreads)) {}
+    : NameOrder(inSlicesFrom, std::thread::hardware_concurrency()) {
+    sliceNames_ = sliceNames;
+}
 
 NameOrder::NameOrder(std::size_t slicedFrom, unsigned threads)
     : slicedFrom_(slicedFrom)
-    , threads_(threads >= maxThreads ? maxThreads : (threads >= 2 ? 2 : 1)) {}
+    , threads_(std::bit_floor(std::clamp(threads, 1U, maxThreads))) {}
 
-bool NameOrder::inSlices(std::size_t count) const {
-    return threads_ > 1 && count >= slicedFrom_;
+unsigned NameOrder::slicesFor(std::size_t count) const {
+    if (count < slicedFrom_) {
+        return 1;
+    }
+    unsigned slices = threads_;
+    while (slices > 2 && count / slices < sliceNames_) {
+        slices /= 2;
+    }
+    return slices;
 }
 
 void NameOrder::order(const std::vector<QStringView>& names, std::vector<std::uint32_t>& order) {
@@ -498,11 +517,11 @@ void NameOrder::order(const std::vector<QStringView>& names, std::vector<std::ui
     const auto tie = [&names](std::uint32_t a, std::uint32_t b) {
         return names[a] != names[b] ? names[a] < names[b] : a < b;
     };
-    if (inSlices(names.size())) {
+    if (const unsigned slices = slicesFor(names.size()); slices > 1) {
         order.clear();
         order.resize(names.size());
         orderInSlices(
-            names.size(), threads_,
+            names.size(), slices,
             [&names](std::size_t at) { return keyOf(names[at], static_cast<std::uint32_t>(at)); },
             KeyOrder(tail, tie), order.data());
         return;
@@ -529,10 +548,10 @@ void NameOrder::orderAscii(const NameList& names, std::vector<std::uint32_t>& pi
     const auto tie = [&names](std::uint32_t a, std::uint32_t b) {
         return names[a] != names[b] ? names[a] < names[b] : a < b;
     };
-    if (inSlices(picked.size())) {
+    if (const unsigned slices = slicesFor(picked.size()); slices > 1) {
         // Every key is built before the merge writes the order over the picked ones.
         orderInSlices(
-            picked.size(), threads_,
+            picked.size(), slices,
             [&names, &picked](std::size_t at) { return asciiKeyOf(names[picked[at]], picked[at]); },
             KeyOrder(tail, tie), picked.data());
         return;

@@ -29,12 +29,14 @@ struct OrderKey {
 // compared further. The keys and the sort's scratch of a small listing are kept for
 // the next, so small listings do not pay for fresh pages; a large listing's are given
 // back after its sort. A large listing's keys are built and sorted in slices on up to
-// four threads at once and merged, all of them done when a call returns.
+// eight threads at once and merged, all of them done when a call returns.
 class NameOrder {
 public:
-    // Slices from 32,768 names on, over as many threads as there are cores, up to four.
+    // Slices from 32,768 names on, over as many threads as there are cores, up to
+    // eight, each slice of 4,096 names at least.
     NameOrder();
-    // Slices from slicedFrom names on, over threads (1: none; 2 or 3: two; more: four).
+    // Slices from slicedFrom names on, over threads, of any size (threads: rounded
+    // down to a power of two, up to eight; 1: none).
     NameOrder(std::size_t slicedFrom, unsigned threads);
 
     // The indexes of names, in that order, into order.
@@ -48,7 +50,8 @@ public:
     void orderAllAscii(const NameList& names, std::vector<std::uint32_t>& order);
 
 private:
-    [[nodiscard]] bool inSlices(std::size_t count) const;
+    // How many slices a sort of count names is cut into; 1: none.
+    [[nodiscard]] unsigned slicesFor(std::size_t count) const;
     OrderKey* scratchFor(std::size_t count);
     void startKeys(std::size_t count);
     void giveBackLarge();
@@ -58,6 +61,8 @@ private:
     std::size_t scratchSize_ = 0;
     std::size_t slicedFrom_;
     unsigned threads_;
+    // The fewest names a slice holds (fewer slices then); 1 for the tests' sorts.
+    std::size_t sliceNames_ = 1;
 };
 
 // The same orders, each with buffers of its own.

@@ -81,10 +81,12 @@ struct Way {
     std::size_t slicedFrom;
     unsigned threads;
 };
-constexpr std::array<Way, 5> ways{{{"on one thread", SIZE_MAX, 1},
+constexpr std::array<Way, 7> ways{{{"on one thread", SIZE_MAX, 1},
                                    {"in two slices", 1, 2},
+                                   {"in two slices of three threads", 1, 3},
                                    {"in four slices", 1, 4},
-                                   {"in four slices from seven names", 7, 4},
+                                   {"in eight slices", 1, 8},
+                                   {"in eight slices from seven names", 7, 16},
                                    {"with no count of cores", 1, 0}}};
 
 std::vector<std::uint32_t> picks(const std::vector<std::size_t>& indexes) {
@@ -115,6 +117,10 @@ void TestNameOrder::ordersListingsOfEveryShape_data() {
         << numbered(QStringLiteral("gauge"), 2000, 7, QStringLiteral(".bmp")) +
                numbered(QStringLiteral("Sound"), 2000, 7, QStringLiteral(".WAV")) +
                numbered(QStringLiteral("panel"), 1000, 7, QStringLiteral(".cfg.bak"));
+    // Past where the lists' own sort slices a listing.
+    QTest::newRow("a large folder")
+        << numbered(QStringLiteral("Gauge"), 30000, 6, QStringLiteral(".bmp")) +
+               numbered(QStringLiteral("gauge"), 10000, 6, QStringLiteral(".BMP"));
     QTest::newRow("non-ASCII")
         << numbered(QStringLiteral("\u00C4rger "), 300, 3, QString()) +
                numbered(QStringLiteral("\u00E4rger "), 300, 3, QString()) +
