@@ -219,8 +219,10 @@ private:
     Tie tie_;
 };
 
-// The most threads a sort runs on.
+// The most threads a sort runs on, and the most the lists' own sort takes: beyond
+// four, a round of merging more costs about what the smaller slices save.
 constexpr unsigned maxThreads = 8;
+constexpr unsigned listThreads = 4;
 
 // The fewest names a slice of a sort on several threads holds.
 constexpr std::size_t sliceNames = 4096;
@@ -489,13 +491,16 @@ void NameOrder::giveBackLarge() {
 }
 
 NameOrder::NameOrder()
-    : NameOrder(inSlicesFrom, std::thread::hardware_concurrency()) {
-    sliceNames_ = sliceNames;
-}
+    : NameOrder(inSlicesFrom, std::min(std::thread::hardware_concurrency(), listThreads),
+                sliceNames) {}
 
 NameOrder::NameOrder(std::size_t slicedFrom, unsigned threads)
+    : NameOrder(slicedFrom, threads, 1) {}
+
+NameOrder::NameOrder(std::size_t slicedFrom, unsigned threads, std::size_t sliceNames)
     : slicedFrom_(slicedFrom)
-    , threads_(std::bit_floor(std::clamp(threads, 1U, maxThreads))) {}
+    , threads_(std::bit_floor(std::clamp(threads, 1U, maxThreads)))
+    , sliceNames_(sliceNames) {}
 
 unsigned NameOrder::slicesFor(std::size_t count) const {
     if (count < slicedFrom_) {

@@ -28,12 +28,12 @@ struct OrderKey {
 // its first sixteen bytes, which a radix sort orders; only names alike in those are
 // compared further. The keys and the sort's scratch of a small listing are kept for
 // the next, so small listings do not pay for fresh pages; a large listing's are given
-// back after its sort. A large listing's keys are built and sorted in slices on up to
-// eight threads at once and merged, all of them done when a call returns.
+// back after its sort. A large listing's keys are built and sorted in slices on
+// several threads at once and merged, all of them done when a call returns.
 class NameOrder {
 public:
     // Slices from 32,768 names on, over as many threads as there are cores, up to
-    // eight, each slice of 4,096 names at least.
+    // four, each slice of 4,096 names at least.
     NameOrder();
     // Slices from slicedFrom names on, over threads, of any size (threads: rounded
     // down to a power of two, up to eight; 1: none).
@@ -50,6 +50,7 @@ public:
     void orderAllAscii(const NameList& names, std::vector<std::uint32_t>& order);
 
 private:
+    NameOrder(std::size_t slicedFrom, unsigned threads, std::size_t sliceNames);
     // How many slices a sort of count names is cut into; 1: none.
     [[nodiscard]] unsigned slicesFor(std::size_t count) const;
     OrderKey* scratchFor(std::size_t count);
@@ -61,8 +62,8 @@ private:
     std::size_t scratchSize_ = 0;
     std::size_t slicedFrom_;
     unsigned threads_;
-    // The fewest names a slice holds (fewer slices then); 1 for the tests' sorts.
-    std::size_t sliceNames_ = 1;
+    // The fewest names a slice holds (fewer slices then).
+    std::size_t sliceNames_;
 };
 
 // The same orders, each with buffers of its own.
