@@ -27,9 +27,10 @@ private Q_SLOTS:
 void TestNameOrderThreadStart::ordersAsOnOneThread_data() {
     QTest::addColumn<unsigned>("threads");
     QTest::addColumn<int>("started");
-    // Four threads start three for the slices, one for each merge of a pair of them and
-    // one for the last merge's second half; two threads, one for each step.
-    for (const unsigned threads : {2U, 4U}) {
+    // Each step starts a thread for each of its jobs but the last: four threads start
+    // three for the slices and three for each of the two rounds of merging; two
+    // threads, one for each step; eight, seven for each of four steps.
+    for (const unsigned threads : {2U, 4U, 8U}) {
         for (int started = 0; started <= 5; ++started) {
             QTest::addRow("%u threads, the first %d of them started", threads, started)
                 << threads << started;
