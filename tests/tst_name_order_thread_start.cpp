@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -29,9 +30,11 @@ void TestNameOrderThreadStart::ordersAsOnOneThread_data() {
     QTest::addColumn<int>("started");
     // Each step starts a thread for each of its jobs but the last: four threads start
     // three for the slices and three for each of the two rounds of merging; two
-    // threads, one for each step; eight, seven for each of four steps.
+    // threads, one for each step; eight, seven for each of four steps. Every start
+    // fails in turn, in the last round too, up to none.
     for (const unsigned threads : {2U, 4U, 8U}) {
-        for (int started = 0; started <= 5; ++started) {
+        const auto starts = static_cast<int>((threads - 1) * std::bit_width(threads));
+        for (int started = 0; started <= starts; ++started) {
             QTest::addRow("%u threads, the first %d of them started", threads, started)
                 << threads << started;
         }
