@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,10 @@ void TestFileListLayout::placesScrollsMovesAndSelectsAsAQListView() {
             reference_->setCurrentIndex(reference_->model()->index(start, 0));
             QTest::keyClick(list_, key);
             QTest::keyClick(reference_, key);
-            compare(sampled, QTest::toString(key));
+            // QTest's text of the key is the caller's to free.
+            // NOLINTNEXTLINE(modernize-avoid-c-arrays)
+            const std::unique_ptr<char[]> step(QTest::toString(key));
+            compare(sampled, step.get());
         }
     }
 
