@@ -93,6 +93,59 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     }
 }
 
+void writePanelFolder(const std::filesystem::path& directory) {
+    writeFile(directory / "panel.cfg", panelContent(8000));
+    for (int i = 0; i < 20; ++i) {
+        writeFile(directory / ("gauge" + std::to_string(i) + ".bmp"), "BM");
+    }
+    for (const char* name : {"panel.1", "panel.2", "sound"}) {
+        std::filesystem::create_directory(directory / name);
+    }
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void setPairCounters(benchmark::State& state, const std::vector<double>& programs,
+                     const std::vector<double>& floors) {
+    std::vector<double> ratios;
+    for (std::size_t pair = 0; pair < programs.size(); ++pair) {
+        ratios.push_back(programs[pair] / floors[pair]);
+    }
+    state.counters["program_s"] = median(programs);
+    state.counters["floor_s"] = median(floors);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["pairs"] = static_cast<double>(ratios.size());
+}
+
+std::vector<char*> argumentPointers(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const auto& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+std::vector<char*> environmentPointers(const std::vector<std::string>& extraEnvironment) {
+    std::vector<char*> envp;
+    envp.reserve(extraEnvironment.size() + 64);
+    for (const auto& variable : extraEnvironment) {
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    }
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        envp.push_back(*variable);
+    }
+    envp.push_back(nullptr);
+    return envp;
+}
+
 void settleFileSystem(const std::filesystem::path& path) {
     const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (handle >= 0) {
@@ -115,21 +168,8 @@ ChildOutput runChild(const std::vector<std::string>& arguments, bool keepText,
         posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
     }
 
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const auto& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    envp.reserve(extraEnvironment.size() + 64);
-    for (const auto& variable : extraEnvironment) {
-        envp.push_back(const_cast<char*>(variable.c_str()));
-    }
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        envp.push_back(*variable);
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> argv = argumentPointers(arguments);
+    std::vector<char*> envp = environmentPointers(extraEnvironment);
 
     pid_t child = 0;
     const auto spawned = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 
 #include "search/search_host.h"
 
+#include <benchmark/benchmark.h>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,23 @@ private:
 };
 
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Fills directory as an aircraft's panel folder: a panel.cfg, a few gauges and
+// subdirectories.
+void writePanelFolder(const std::filesystem::path& directory);
+
+[[nodiscard]] double median(std::vector<double> values);
+
+// The paired figures' counters: the medians of both times, and the median and the
+// range of the ratios of the pairs.
+void setPairCounters(benchmark::State& state, const std::vector<double>& programs,
+                     const std::vector<double>& floors);
+
+// What posix_spawn takes: the arguments, and the extra variables before this
+// process's environment; the pointers stay valid while their strings do.
+[[nodiscard]] std::vector<char*> argumentPointers(const std::vector<std::string>& arguments);
+[[nodiscard]] std::vector<char*>
+environmentPointers(const std::vector<std::string>& extraEnvironment);
 
 // Writes back everything pending on the file system holding path, so the write-back
 // of one benchmark's fixtures does not land in the next one's timings.

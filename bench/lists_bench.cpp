@@ -39,12 +39,6 @@ std::vector<std::string> probeEnvironment() {
     return {"QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + (listFixtureBase() / ".runtime").string()};
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // Runs the probe's pairs; the counters keep the medians of the program's and the
 // floor's times, and the median and the range of the ratios of each pair.
 void timeThroughWindow(benchmark::State& state, Content content, int pairs, int filter) {
@@ -56,7 +50,6 @@ void timeThroughWindow(benchmark::State& state, Content content, int pairs, int 
     const std::filesystem::path target = listFixture(content, count);
     std::vector<double> programs;
     std::vector<double> floors;
-    std::vector<double> ratios;
     for (auto _ : state) {
         const ChildOutput output =
             runChild({VELLICOR_LIST_PROBE, "time", listFixtureBase().string(), target.string(),
@@ -76,22 +69,16 @@ void timeThroughWindow(benchmark::State& state, Content content, int pairs, int 
             lines >> floor;
             programs.push_back(program);
             floors.push_back(floor);
-            ratios.push_back(program / floor);
         }
         const int expected = content == Content::files ? files : directories;
-        if (output.exitStatus != 0 || static_cast<int>(ratios.size()) != pairs ||
+        if (output.exitStatus != 0 || static_cast<int>(programs.size()) != pairs ||
             expected != count) {
             state.SkipWithError("the window did not show the directory");
             return;
         }
         state.SetIterationTime(median(programs));
     }
-    state.counters["program_s"] = median(programs);
-    state.counters["floor_s"] = median(floors);
-    state.counters["ratio"] = median(ratios);
-    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
-    state.counters["pairs"] = static_cast<double>(ratios.size());
+    setPairCounters(state, programs, floors);
 }
 
 void BM_FileListWindow(benchmark::State& state) {

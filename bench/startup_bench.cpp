@@ -29,13 +29,7 @@ struct PanelFolder {
     TemporaryDirectory directory;
     std::filesystem::path runtime = directory.path() / ".runtime";
     PanelFolder() {
-        writeFile(directory.path() / "panel.cfg", panelContent(8000));
-        for (int i = 0; i < 20; ++i) {
-            writeFile(directory.path() / ("gauge" + std::to_string(i) + ".bmp"), "BM");
-        }
-        for (const char* name : {"panel.1", "panel.2", "sound"}) {
-            std::filesystem::create_directory(directory.path() / name);
-        }
+        writePanelFolder(directory.path());
         std::filesystem::create_directory(runtime);
         ::chmod(runtime.c_str(), 0700);
     }

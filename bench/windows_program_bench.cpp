@@ -81,21 +81,8 @@ WineRun runBounded(const std::vector<std::string>& arguments,
     }
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
-    std::vector<char*> argv;
-    argv.reserve(command.size() + 1);
-    for (const auto& argument : command) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    envp.reserve(environment.size() + 64);
-    for (const auto& variable : environment) {
-        envp.push_back(const_cast<char*>(variable.c_str()));
-    }
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        envp.push_back(*variable);
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> argv = argumentPointers(command);
+    std::vector<char*> envp = environmentPointers(environment);
 
     pid_t child = 0;
     const Clock::time_point spawned = Clock::now();
@@ -244,28 +231,6 @@ std::string windowsPath(const std::filesystem::path& path) {
     return named;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// The paired figures' counters: the medians of both times, and the median and the
-// range of the ratios of the pairs.
-void setPairCounters(benchmark::State& state, const std::vector<double>& programs,
-                     const std::vector<double>& floors) {
-    std::vector<double> ratios;
-    for (std::size_t pair = 0; pair < programs.size(); ++pair) {
-        ratios.push_back(programs[pair] / floors[pair]);
-    }
-    state.counters["program_s"] = median(programs);
-    state.counters["floor_s"] = median(floors);
-    state.counters["ratio"] = median(ratios);
-    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
-    state.counters["pairs"] = static_cast<double>(ratios.size());
-}
-
 // Why a probe did not show the files: its exit status, the files it shows and the last
 // line it wrote on its standard error.
 std::string notShown(const WineRun& run, int files) {
@@ -281,15 +246,7 @@ std::string notShown(const WineRun& run, int files) {
 // A working directory like an aircraft's panel folder.
 struct PanelFolder {
     TemporaryDirectory directory;
-    PanelFolder() {
-        writeFile(directory.path() / "panel.cfg", panelContent(8000));
-        for (int i = 0; i < 20; ++i) {
-            writeFile(directory.path() / ("gauge" + std::to_string(i) + ".bmp"), "BM");
-        }
-        for (const char* name : {"panel.1", "panel.2", "sound"}) {
-            std::filesystem::create_directory(directory.path() / name);
-        }
-    }
+    PanelFolder() { writePanelFolder(directory.path()); }
 };
 
 // Starts of the program and of the floor in pairs, in random order within each pair,
