@@ -11,6 +11,13 @@
 #include <cstdlib>
 #include <new>
 
+// GCC takes the replaced operator new and delete below as the library's, and so warns
+// that the memory new returned is given to free where they are inlined into the test.
+// Both are malloc and free here; the warning would stand wherever a test frees.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace vellicor::test {
 
 struct FailingAllocations {
