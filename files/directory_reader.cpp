@@ -20,6 +20,38 @@ std::error_code tooLarge() {
     return std::make_error_code(std::errc::value_too_large);
 }
 
+// Adds a name of one kind to the listing, and tells the watcher of that kind's names
+// each time namesPerCall more have come. False when the listing is full.
+class Kind {
+public:
+    Kind(NameList& names, ListingWatcher* watcher, bool isDirectories)
+        : names_(names),
+          watcher_(watcher),
+          isDirectories_(isDirectories) {}
+
+    bool add(NameList::View name) {
+        if (!names_.add(name)) {
+            return false;
+        }
+        if (watcher_ != nullptr && names_.size() - told_ == ListingWatcher::namesPerCall) {
+            const std::size_t from = told_;
+            told_ = names_.size();
+            if (isDirectories_) {
+                watcher_->directoriesRead(names_, from);
+            } else {
+                watcher_->filesRead(names_, from);
+            }
+        }
+        return true;
+    }
+
+private:
+    NameList& names_;
+    ListingWatcher* watcher_;
+    bool isDirectories_;
+    std::size_t told_ = 0;
+};
+
 } // namespace
 
 #ifdef _WIN32
@@ -51,7 +83,10 @@ bool isHidden(const WIN32_FIND_DATAW& entry) {
 }
 
 // The entries of directory, each kept in found as the header says.
-std::error_code listInto(const std::filesystem::path& directory, DirectoryContents& found) {
+std::error_code listInto(const std::filesystem::path& directory, DirectoryContents& found,
+                         ListingWatcher* watcher) {
+    Kind files(found.files, watcher, false);
+    Kind directories(found.directories, watcher, true);
     // The listing brings each entry's attributes, so hiding costs no call per entry.
     const std::wstring pattern = windows::extendedPath(directory / L"*");
     WIN32_FIND_DATAW entry{};
@@ -80,7 +115,7 @@ std::error_code listInto(const std::filesystem::path& directory, DirectoryConten
             }
             isDirectory = std::filesystem::is_directory(target);
         }
-        if (!(isDirectory ? found.directories : found.files).add(name)) {
+        if (!(isDirectory ? directories : files).add(name)) {
             return tooLarge();
         }
     } while (FindNextFileW(handle.get(), &entry));
@@ -108,10 +143,11 @@ void letGoOfListing(const std::filesystem::path& directory, const DirectoryConte
 
 } // namespace
 
-std::error_code readDirectory(const std::filesystem::path& directory, DirectoryContents& contents) {
+std::error_code readDirectory(const std::filesystem::path& directory, DirectoryContents& contents,
+                              ListingWatcher* watcher) {
     contents = {};
     DirectoryContents found;
-    const std::error_code error = listInto(directory, found);
+    const std::error_code error = listInto(directory, found, watcher);
     letGoOfListing(directory, found);
     if (error) {
         return error;
@@ -143,13 +179,16 @@ private:
 
 } // namespace
 
-std::error_code readDirectory(const std::filesystem::path& directory, DirectoryContents& contents) {
+std::error_code readDirectory(const std::filesystem::path& directory, DirectoryContents& contents,
+                              ListingWatcher* watcher) {
     contents = {};
     const OpenDirectory handle(::opendir(directory.c_str()));
     if (handle.get() == nullptr) {
         return {errno, std::generic_category()};
     }
     DirectoryContents found;
+    Kind files(found.files, watcher, false);
+    Kind directories(found.directories, watcher, true);
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(handle.get());
@@ -174,8 +213,8 @@ std::error_code readDirectory(const std::filesystem::path& directory, DirectoryC
             }
             type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
-        if ((type == DT_REG && !found.files.add(entry->d_name)) ||
-            (type == DT_DIR && !found.directories.add(entry->d_name))) {
+        if ((type == DT_REG && !files.add(entry->d_name)) ||
+            (type == DT_DIR && !directories.add(entry->d_name))) {
             return tooLarge();
         }
     }

@@ -2,6 +2,7 @@
 
 #include "files/name_list.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <system_error>
 
@@ -18,8 +19,31 @@ struct DirectoryContents {
     NameList directories;
 };
 
-// Reads the directory; on failure returns the reason and leaves contents empty.
+// Told of a listing's names while the directory is read, so that work on them can
+// start before the listing ends. The calls come on the reading thread, each time
+// namesPerCall more names of a kind have been read: names holds every name of that
+// kind read so far, [from, names.size()) the new ones, and is valid only during the
+// call (it grows after). Names read after the last call come with the listing alone.
+class ListingWatcher {
+public:
+    static constexpr std::size_t namesPerCall = 4096;
+
+    ListingWatcher() = default;
+    ListingWatcher(const ListingWatcher&) = delete;
+    ListingWatcher& operator=(const ListingWatcher&) = delete;
+    ListingWatcher(ListingWatcher&&) = delete;
+    ListingWatcher& operator=(ListingWatcher&&) = delete;
+    virtual ~ListingWatcher() = default;
+
+    virtual void filesRead(const NameList& files, std::size_t from) = 0;
+    virtual void directoriesRead(const NameList& directories, std::size_t from) = 0;
+};
+
+// Reads the directory; on failure returns the reason and leaves contents empty. A
+// watcher, if any, is told of the names as they are read (and of names a failed
+// listing then drops).
 [[nodiscard]] std::error_code readDirectory(const std::filesystem::path& directory,
-                                            DirectoryContents& contents);
+                                            DirectoryContents& contents,
+                                            ListingWatcher* watcher = nullptr);
 
 } // namespace vellicor

@@ -104,12 +104,14 @@ NameList::View FileRows::plainName(std::size_t row) const {
 }
 
 bool fillFileRows(FileRows& shown, const NameList& files, std::string_view pattern,
-                  const NameRules& rules) {
+                  const NameRules& rules, ListingOrder* readOrder) {
     // The rules write the rows into the last rows' storage; a listing far smaller than
     // the last gives the excess back after.
     std::vector<std::uint32_t>& matching = shown.files_;
     if (pattern.empty()) {
         matching.clear();
+    } else if (readOrder != nullptr) {
+        readOrder->finish(files, matching);
     } else {
         rules.matchingInOrder(files, pattern, matching);
     }
@@ -180,7 +182,8 @@ std::filesystem::path::string_type DirectoryRows::path(std::size_t row) const {
 }
 
 bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& directory,
-                       NameList& subdirectories, const NameRules& rules) {
+                       NameList& subdirectories, const NameRules& rules,
+                       ListingOrder* readOrder) {
     shown.directory_ = directory;
     shown.ancestors_.clear();
     shown.ancestors_.push_back(withVisibleControls(rules.decodedPath(directory.root_path())));
@@ -190,7 +193,11 @@ bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& direct
     std::swap(shown.names_, subdirectories);
     const NameList& names = shown.names_;
     std::vector<std::uint32_t>& order = shown.order_;
-    rules.inOrder(names, order);
+    if (readOrder != nullptr) {
+        readOrder->finish(names, order);
+    } else {
+        rules.inOrder(names, order);
+    }
     bool gaveBack = giveBackBeyondSize(order);
     shown.texts_.clear();
     if (!isOwnText(names.text())) {

@@ -59,7 +59,7 @@ public:
 
 private:
     friend bool fillFileRows(FileRows& shown, const NameList& files, std::string_view pattern,
-                             const NameRules& rules);
+                             const NameRules& rules, ListingOrder* readOrder);
 
     const NameList* names_ = nullptr;
     std::vector<std::uint32_t> files_;
@@ -70,9 +70,10 @@ private:
                                 const NameRules& rules);
 // The same, written over shown: the storage of the last rows is used again, and a
 // listing far smaller than the last gives the excess back. Returns whether it gave
-// any back.
+// any back. A readOrder, the rules' matchingListingOrder for pattern told of files as
+// they were read, gives the order.
 bool fillFileRows(FileRows& shown, const NameList& files, std::string_view pattern,
-                  const NameRules& rules);
+                  const NameRules& rules, ListingOrder* readOrder = nullptr);
 
 // What the directory list shows for a directory: its ancestors from the root down,
 // open, the directory itself the last of them (currentRow); then its subdirectories,
@@ -103,7 +104,8 @@ public:
 
 private:
     friend bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& directory,
-                                  NameList& subdirectories, const NameRules& rules);
+                                  NameList& subdirectories, const NameRules& rules,
+                                  ListingOrder* readOrder);
 
     std::filesystem::path directory_;
     std::vector<std::string> ancestors_;
@@ -117,8 +119,10 @@ private:
 [[nodiscard]] DirectoryRows directoryRows(const std::filesystem::path& directory,
                                           NameList subdirectories, const NameRules& rules);
 // The same, written over shown as fillFileRows does. The rows take subdirectories'
-// names and leave it the last rows' ones, for the caller to free.
+// names and leave it the last rows' ones, for the caller to free. A readOrder, the
+// rules' listingOrder told of subdirectories as they were read, gives the order.
 bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& directory,
-                       NameList& subdirectories, const NameRules& rules);
+                       NameList& subdirectories, const NameRules& rules,
+                       ListingOrder* readOrder = nullptr);
 
 } // namespace vellicor

@@ -14,6 +14,34 @@
 
 namespace vellicor {
 
+namespace {
+
+// Hands a listing's names to the orders of the lists as they are read, so that a
+// large listing is ordered meanwhile rather than after.
+class ListingOrders final : public ListingWatcher {
+public:
+    ListingOrders(ListingOrder* files, ListingOrder* directories)
+        : files_(files),
+          directories_(directories) {}
+
+    void filesRead(const NameList& files, std::size_t from) override {
+        if (files_ != nullptr) {
+            files_->read(files, from);
+        }
+    }
+    void directoriesRead(const NameList& directories, std::size_t from) override {
+        if (directories_ != nullptr) {
+            directories_->read(directories, from);
+        }
+    }
+
+private:
+    ListingOrder* files_;
+    ListingOrder* directories_;
+};
+
+} // namespace
+
 MainForm::MainForm(MainView& view, const NameRules& rules, WorkingDirectory workingDirectory,
                    std::vector<DriveEntry> drives, std::filesystem::path installedDirectory)
     : view_(view)
@@ -84,25 +112,41 @@ void MainForm::cboFileTypes_Click(int index) {
     // copied there meanwhile show; the program's own first choice at start uses the
     // listing it has just made.
     if (!isListingUnused_) {
+        std::unique_ptr<ListingOrder> fileOrder = fileOrderFor(shownFilter_);
+        ListingOrders orders(fileOrder.get(), nullptr);
         DirectoryContents contents;
-        if (const std::error_code error = readDirectory(path_, contents)) {
+        if (const std::error_code error = readDirectory(path_, contents, &orders)) {
             showFileRows();
             showDirectoryError(path_, error);
             return;
         }
         takeFiles(contents.files);
+        fileOrder_ = std::move(fileOrder);
+        fileOrderPattern_ = patternOf(shownFilter_);
     }
     showFileRows();
 }
 
+std::string_view MainForm::patternOf(int filter) {
+    return filter >= 0 ? texts::fileTypeFilters.at(static_cast<std::size_t>(filter)).pattern
+                       : std::string_view();
+}
+
+std::unique_ptr<ListingOrder> MainForm::fileOrderFor(int filter) const {
+    const std::string_view pattern = patternOf(filter);
+    return pattern.empty() ? nullptr : rules_.matchingListingOrder(pattern);
+}
+
 void MainForm::showFileRows() {
     isListingUnused_ = false;
-    const std::string_view pattern =
-        shownFilter_ >= 0
-            ? texts::fileTypeFilters.at(static_cast<std::size_t>(shownFilter_)).pattern
-            : std::string_view();
+    const std::string_view pattern = patternOf(shownFilter_);
+    // The order made while the files were read serves once, and only for its pattern.
+    const std::unique_ptr<ListingOrder> readOrder = std::move(fileOrder_);
     // Written over the last rows, whose storage serves again.
-    const bool gaveBack = fillFileRows(fileRows_, files_, pattern, rules_);
+    const bool gaveBack =
+        fillFileRows(fileRows_, files_, pattern, rules_,
+                     readOrder != nullptr && fileOrderPattern_ == pattern ? readOrder.get()
+                                                                          : nullptr);
     view_.showFileRows(fileRows_);
     // After the view, which lets go of what it built for the last rows.
     if (gaveBack) {
@@ -130,12 +174,16 @@ void MainForm::takeFiles(NameList& files) {
 
 std::error_code MainForm::setDirectory(const std::filesystem::path& path) {
     const std::filesystem::path target = normalizedPath(path);
+    const std::unique_ptr<ListingOrder> directoryOrder = rules_.listingOrder();
+    std::unique_ptr<ListingOrder> fileOrder = fileOrderFor(shownFilter_);
+    ListingOrders orders(fileOrder.get(), directoryOrder.get());
     DirectoryContents contents;
-    if (const std::error_code error = readDirectory(target, contents)) {
+    if (const std::error_code error = readDirectory(target, contents, &orders)) {
         return error;
     }
     // The rows take the new subdirectories' names and hand back the last ones.
-    const bool gaveBack = fillDirectoryRows(rows_, target, contents.directories, rules_);
+    const bool gaveBack =
+        fillDirectoryRows(rows_, target, contents.directories, rules_, directoryOrder.get());
     view_.showDirectoryRows(rows_);
     freeNames(contents.directories);
     if (gaveBack) {
@@ -144,6 +192,8 @@ std::error_code MainForm::setDirectory(const std::filesystem::path& path) {
 
     path_ = target;
     takeFiles(contents.files);
+    fileOrder_ = std::move(fileOrder);
+    fileOrderPattern_ = patternOf(shownFilter_);
     isListingUnused_ = true;
     Directory_Change();
     return {};

@@ -11,6 +11,7 @@
 #include "search/search_host.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -99,6 +100,11 @@ private:
     // Lists path and shows it in the directory list, then runs Directory_Change.
     // When path cannot be listed, returns the reason and changes nothing.
     [[nodiscard]] std::error_code setDirectory(const std::filesystem::path& path);
+    // The file list's pattern for filter (empty: none yet).
+    [[nodiscard]] static std::string_view patternOf(int filter);
+    // The order of the files of the next listing, for filter's pattern; none before
+    // the first filter.
+    [[nodiscard]] std::unique_ptr<ListingOrder> fileOrderFor(int filter) const;
     void startOnWorkingDirectory();
     void showFileRows();
     // Keeps a new listing's files and frees the last one's; files is left empty.
@@ -121,6 +127,10 @@ private:
     // The files of the last listing, and those the file list shows.
     NameList files_;
     FileRows fileRows_;
+    // The order made while files_ was read, for the file list's next rows, and the
+    // pattern it matches.
+    std::unique_ptr<ListingOrder> fileOrder_;
+    std::string fileOrderPattern_;
     // The filter whose pattern the file list has; -1 before the first.
     int shownFilter_ = -1;
     int shownDrive_ = -1;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,28 @@ namespace vellicor {
 // bytes decode, and how names compare without regard to case. Each front end supplies
 // its own system's (Qt's on the Qt side, the Win32 API's on Windows), so the lists
 // order and match names as the rest of the desktop does.
+// The order of one listing's names of one kind, which may be made while the listing
+// is read: told of the names as they come, on the reading thread, it may order them
+// meanwhile, on threads of its own. Whatever it started has ended when finish returns
+// or it is destroyed (a failed listing destroys it unfinished).
+class ListingOrder {
+public:
+    ListingOrder() = default;
+    ListingOrder(const ListingOrder&) = delete;
+    ListingOrder& operator=(const ListingOrder&) = delete;
+    ListingOrder(ListingOrder&&) = delete;
+    ListingOrder& operator=(ListingOrder&&) = delete;
+    virtual ~ListingOrder() = default;
+
+    // names[from, names.size()) have been read; names holds every name read before
+    // them too, and is valid only during the call.
+    virtual void read(const NameList& names, std::size_t from) = 0;
+    // The listing is whole, names all of it (what read was told, and maybe more
+    // after): order becomes what NameRules::inOrder, or matchingInOrder for the
+    // pattern, gives for names.
+    virtual void finish(const NameList& names, std::vector<std::uint32_t>& order) = 0;
+};
+
 class NameRules {
 public:
     virtual ~NameRules() = default;
@@ -36,6 +59,14 @@ public:
     //   matchingInOrder({"b.cfg", "A.CFG", "c.txt"}, "*.CFG") == {1, 0}
     virtual void matchingInOrder(const NameList& names, std::string_view pattern,
                                  std::vector<std::uint32_t>& order) const = 0;
+
+    // The order inOrder gives, and the one matchingInOrder gives for pattern, to be
+    // made while a listing is read (the pattern is copied). By default they order the
+    // whole listing at finish; rules whose order pays for threads order the names as
+    // they come.
+    [[nodiscard]] virtual std::unique_ptr<ListingOrder> listingOrder() const;
+    [[nodiscard]] virtual std::unique_ptr<ListingOrder>
+    matchingListingOrder(std::string_view pattern) const;
 };
 
 } // namespace vellicor

@@ -119,4 +119,72 @@ TEST_P(DirectoryListing, holdsTheDirectoryOrFailsAsAWhole) {
 INSTANTIATE_TEST_SUITE_P(DirectoryReader, DirectoryListing, testing::ValuesIn(listingRows),
                          RowName());
 
+// A listing's names as it holds them.
+std::vector<fs::path> asListed(const vellicor::NameList& names) {
+    std::vector<fs::path> listed;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        listed.emplace_back(names[index]);
+    }
+    return listed;
+}
+
+// Records what a watcher is told: for each call, its from and the names it was shown.
+class RecordingWatcher final : public vellicor::ListingWatcher {
+public:
+    struct Call {
+        std::size_t from;
+        std::vector<fs::path> names;
+    };
+    std::vector<Call> files;
+    std::vector<Call> directories;
+
+    void filesRead(const vellicor::NameList& names, std::size_t from) override {
+        files.push_back({from, asListed(names)});
+    }
+    void directoriesRead(const vellicor::NameList& names, std::size_t from) override {
+        directories.push_back({from, asListed(names)});
+    }
+};
+
+// Each kind's names are told in runs of namesPerCall, each call showing all names of
+// the kind so far, as the listing then holds them; the rest come with the listing.
+TEST(DirectoryWatcher, isToldOfEachKindAsItIsRead) {
+    constexpr std::size_t perCall = vellicor::ListingWatcher::namesPerCall;
+    const struct {
+        std::size_t files;
+        std::size_t directories;
+    } sizes[] = {{0, 0}, {perCall - 1, 1}, {perCall, perCall + 1}, {2 * perCall + 3, 0}};
+    for (const auto& size : sizes) {
+        ScratchDirectory scratch;
+        const fs::path directory = scratch / "listed";
+        fs::create_directory(directory);
+        for (std::size_t file = 0; file < size.files; ++file) {
+            ASSERT_TRUE(writeFile(directory / ("f" + std::to_string(file)), ""));
+        }
+        for (std::size_t subdirectory = 0; subdirectory < size.directories; ++subdirectory) {
+            fs::create_directory(directory / ("d" + std::to_string(subdirectory)));
+        }
+        RecordingWatcher watcher;
+        DirectoryContents contents;
+
+        ASSERT_FALSE(readDirectory(directory, contents, &watcher));
+
+        const auto check = [&](const std::vector<RecordingWatcher::Call>& calls,
+                               const vellicor::NameList& listed, std::size_t count) {
+            SCOPED_TRACE(count);
+            ASSERT_EQ(calls.size(), count / perCall);
+            const std::vector<fs::path> all = asListed(listed);
+            for (std::size_t call = 0; call < calls.size(); ++call) {
+                EXPECT_EQ(calls[call].from, call * perCall);
+                const auto shownEnd = all.begin() + static_cast<std::ptrdiff_t>((call + 1) * perCall);
+                EXPECT_EQ(calls[call].names, std::vector<fs::path>(all.begin(), shownEnd));
+            }
+        };
+        check(watcher.files, contents.files, size.files);
+        check(watcher.directories, contents.directories, size.directories);
+        EXPECT_EQ(contents.files.size(), size.files);
+        EXPECT_EQ(contents.directories.size(), size.directories);
+    }
+}
+
 } // namespace
