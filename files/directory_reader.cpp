@@ -25,9 +25,9 @@ std::error_code tooLarge() {
 class Kind {
 public:
     Kind(NameList& names, ListingWatcher* watcher, bool isDirectories)
-        : names_(names),
-          watcher_(watcher),
-          isDirectories_(isDirectories) {}
+        : names_(names)
+        , watcher_(watcher)
+        , isDirectories_(isDirectories) {}
 
     bool add(NameList::View name) {
         if (!names_.add(name)) {

@@ -182,8 +182,7 @@ std::filesystem::path::string_type DirectoryRows::path(std::size_t row) const {
 }
 
 bool fillDirectoryRows(DirectoryRows& shown, const std::filesystem::path& directory,
-                       NameList& subdirectories, const NameRules& rules,
-                       ListingOrder* readOrder) {
+                       NameList& subdirectories, const NameRules& rules, ListingOrder* readOrder) {
     shown.directory_ = directory;
     shown.ancestors_.clear();
     shown.ancestors_.push_back(withVisibleControls(rules.decodedPath(directory.root_path())));

@@ -21,8 +21,8 @@ namespace {
 class ListingOrders final : public ListingWatcher {
 public:
     ListingOrders(ListingOrder* files, ListingOrder* directories)
-        : files_(files),
-          directories_(directories) {}
+        : files_(files)
+        , directories_(directories) {}
 
     void filesRead(const NameList& files, std::size_t from) override {
         if (files_ != nullptr) {
@@ -143,10 +143,9 @@ void MainForm::showFileRows() {
     // The order made while the files were read serves once, and only for its pattern.
     const std::unique_ptr<ListingOrder> readOrder = std::move(fileOrder_);
     // Written over the last rows, whose storage serves again.
-    const bool gaveBack =
-        fillFileRows(fileRows_, files_, pattern, rules_,
-                     readOrder != nullptr && fileOrderPattern_ == pattern ? readOrder.get()
-                                                                          : nullptr);
+    const bool gaveBack = fillFileRows(
+        fileRows_, files_, pattern, rules_,
+        readOrder != nullptr && fileOrderPattern_ == pattern ? readOrder.get() : nullptr);
     view_.showFileRows(fileRows_);
     // After the view, which lets go of what it built for the last rows.
     if (gaveBack) {

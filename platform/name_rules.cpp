@@ -11,9 +11,9 @@ namespace {
 class WholeListingOrder final : public ListingOrder {
 public:
     WholeListingOrder(const NameRules& rules, bool allNames, std::string pattern)
-        : rules_(rules),
-          allNames_(allNames),
-          pattern_(std::move(pattern)) {}
+        : rules_(rules)
+        , allNames_(allNames)
+        , pattern_(std::move(pattern)) {}
 
     void read(const NameList& /*names*/, std::size_t /*from*/) override {}
     void finish(const NameList& names, std::vector<std::uint32_t>& order) override {

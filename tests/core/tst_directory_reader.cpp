@@ -150,10 +150,12 @@ public:
 // the kind so far, as the listing then holds them; the rest come with the listing.
 TEST(DirectoryWatcher, isToldOfEachKindAsItIsRead) {
     constexpr std::size_t perCall = vellicor::ListingWatcher::namesPerCall;
-    const struct {
+    struct Size {
         std::size_t files;
         std::size_t directories;
-    } sizes[] = {{0, 0}, {perCall - 1, 1}, {perCall, perCall + 1}, {2 * perCall + 3, 0}};
+    };
+    const auto sizes = std::to_array<Size>(
+        {{0, 0}, {perCall - 1, 1}, {perCall, perCall + 1}, {2 * perCall + 3, 0}});
     for (const auto& size : sizes) {
         ScratchDirectory scratch;
         const fs::path directory = scratch / "listed";
@@ -176,7 +178,8 @@ TEST(DirectoryWatcher, isToldOfEachKindAsItIsRead) {
             const std::vector<fs::path> all = asListed(listed);
             for (std::size_t call = 0; call < calls.size(); ++call) {
                 EXPECT_EQ(calls[call].from, call * perCall);
-                const auto shownEnd = all.begin() + static_cast<std::ptrdiff_t>((call + 1) * perCall);
+                const auto shownEnd =
+                    all.begin() + static_cast<std::ptrdiff_t>((call + 1) * perCall);
                 EXPECT_EQ(calls[call].names, std::vector<fs::path>(all.begin(), shownEnd));
             }
         };

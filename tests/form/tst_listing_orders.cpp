@@ -9,7 +9,6 @@
 #include "scripted_main_view.h"
 #include "support/fixture_files.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,7 +32,7 @@ namespace {
 
 // What one order was made for and told.
 struct OrderRecord {
-    std::optional<std::string> pattern; // none: every name
+    std::optional<std::string> pattern;                     // none: every name
     std::vector<std::pair<std::size_t, std::size_t>> reads; // from, names so far
     std::optional<std::size_t> finishedWith;
 };
@@ -72,8 +71,8 @@ private:
     class Order final : public ListingOrder {
     public:
         Order(const PlainNameRules& plain, std::shared_ptr<OrderRecord> record)
-            : plain_(plain),
-              record_(std::move(record)) {}
+            : plain_(plain)
+            , record_(std::move(record)) {}
         void read(const NameList& names, std::size_t from) override {
             record_->reads.emplace_back(from, names.size());
         }
@@ -102,9 +101,9 @@ private:
 };
 
 std::string numbered(const char* prefix, std::size_t number, const char* suffix) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s%05zu%s", prefix, number, suffix);
-    return name;
+    std::string digits = std::to_string(number);
+    digits.insert(0, digits.size() < 5 ? 5 - digits.size() : 0, '0');
+    return prefix + digits + suffix;
 }
 
 constexpr std::size_t perCall = ListingWatcher::namesPerCall;
@@ -120,7 +119,8 @@ struct Fixture {
     ScriptedMainView view;
     std::unique_ptr<MainForm> form;
 
-    explicit Fixture(std::size_t files = fileCount, std::size_t subdirectories = subdirectoryCount) {
+    explicit Fixture(std::size_t files = fileCount,
+                     std::size_t subdirectories = subdirectoryCount) {
         fs::create_directories(working);
         // Written in reverse, so that no file system hands them over in order.
         for (std::size_t file = files; file-- > 0;) {
@@ -129,8 +129,9 @@ struct Fixture {
         for (std::size_t subdirectory = subdirectories; subdirectory-- > 0;) {
             fs::create_directory(working / numbered("d", subdirectory, ""));
         }
-        form = std::make_unique<MainForm>(view, rules, vellicor::WorkingDirectory(working),
-                                          std::vector<vellicor::DriveEntry>{{working.root_path(), "A"}});
+        form = std::make_unique<MainForm>(
+            view, rules, vellicor::WorkingDirectory(working),
+            std::vector<vellicor::DriveEntry>{{working.root_path(), "A"}});
     }
 };
 
@@ -190,6 +191,32 @@ TEST(ListingOrders, areDroppedWithAListingThatFails) {
     EXPECT_FALSE(f.rules.orders.back()->finishedWith);
     EXPECT_EQ(f.form->shownFilter(), 2);
     EXPECT_EQ(f.view.fileRows.size(), 3U);
+}
+
+// Rules that order only whole listings give, by default, their own orders at finish,
+// whatever they were told before.
+TEST(ListingOrders, byDefaultAreTheRulesOwnOrders) {
+    const PlainNameRules rules;
+    NameList names;
+    for (const char* name : {"b.cfg", "A.CFG", "c.txt", "a.cfg"}) {
+        names.add(fs::path(name).native());
+    }
+    std::vector<std::uint32_t> expected;
+    std::vector<std::uint32_t> order{7, 7};
+
+    rules.inOrder(names, expected);
+    const std::unique_ptr<ListingOrder> all = rules.listingOrder();
+    all->read(names, 0);
+    all->finish(names, order);
+    EXPECT_EQ(order, expected);
+
+    rules.matchingInOrder(names, "*.CFG", expected);
+    std::string pattern = "*.CFG";
+    const std::unique_ptr<ListingOrder> matching = rules.matchingListingOrder(pattern);
+    pattern = "*";
+    matching->finish(names, order);
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(order.size(), 3U);
 }
 
 } // namespace
