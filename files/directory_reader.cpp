@@ -33,7 +33,7 @@ public:
         if (!names_.add(name)) {
             return false;
         }
-        if (watcher_ != nullptr && names_.size() - told_ == ListingWatcher::namesPerCall) {
+        if (watcher_ != nullptr && names_.size() - told_ == watcher_->namesPerCall()) {
             const std::size_t from = told_;
             told_ = names_.size();
             if (isDirectories_) {

@@ -26,9 +26,10 @@ struct DirectoryContents {
 // call (it grows after). Names read after the last call come with the listing alone.
 class ListingWatcher {
 public:
-    static constexpr std::size_t namesPerCall = 4096;
+    static constexpr std::size_t defaultNamesPerCall = 4096;
 
-    ListingWatcher() = default;
+    explicit ListingWatcher(std::size_t namesPerCall = defaultNamesPerCall)
+        : namesPerCall_(namesPerCall > 0 ? namesPerCall : 1) {}
     ListingWatcher(const ListingWatcher&) = delete;
     ListingWatcher& operator=(const ListingWatcher&) = delete;
     ListingWatcher(ListingWatcher&&) = delete;
@@ -37,6 +38,11 @@ public:
 
     virtual void filesRead(const NameList& files, std::size_t from) = 0;
     virtual void directoriesRead(const NameList& directories, std::size_t from) = 0;
+
+    [[nodiscard]] std::size_t namesPerCall() const { return namesPerCall_; }
+
+private:
+    std::size_t namesPerCall_;
 };
 
 // Reads the directory; on failure returns the reason and leaves contents empty. A

@@ -131,6 +131,9 @@ std::vector<fs::path> asListed(const vellicor::NameList& names) {
 // Records what a watcher is told: for each call, its from and the names it was shown.
 class RecordingWatcher final : public vellicor::ListingWatcher {
 public:
+    explicit RecordingWatcher(std::size_t namesPerCall)
+        : ListingWatcher(namesPerCall) {}
+
     struct Call {
         std::size_t from;
         std::vector<fs::path> names;
@@ -149,7 +152,8 @@ public:
 // Each kind's names are told in runs of namesPerCall, each call showing all names of
 // the kind so far, as the listing then holds them; the rest come with the listing.
 TEST(DirectoryWatcher, isToldOfEachKindAsItIsRead) {
-    constexpr std::size_t perCall = vellicor::ListingWatcher::namesPerCall;
+    // Few names a call, so that the directories stay small.
+    constexpr std::size_t perCall = 3;
     struct Size {
         std::size_t files;
         std::size_t directories;
@@ -166,7 +170,7 @@ TEST(DirectoryWatcher, isToldOfEachKindAsItIsRead) {
         for (std::size_t subdirectory = 0; subdirectory < size.directories; ++subdirectory) {
             fs::create_directory(directory / ("d" + std::to_string(subdirectory)));
         }
-        RecordingWatcher watcher;
+        RecordingWatcher watcher(perCall);
         DirectoryContents contents;
 
         ASSERT_FALSE(readDirectory(directory, contents, &watcher));

@@ -106,7 +106,7 @@ std::string numbered(const char* prefix, std::size_t number, const char* suffix)
     return prefix + digits + suffix;
 }
 
-constexpr std::size_t perCall = ListingWatcher::namesPerCall;
+constexpr std::size_t perCall = ListingWatcher::defaultNamesPerCall;
 constexpr std::size_t fileCount = perCall + 5;
 constexpr std::size_t subdirectoryCount = perCall + 2;
 
@@ -145,6 +145,11 @@ void expectToldAndFinished(const OrderRecord& order, std::size_t names) {
 }
 
 TEST(ListingOrders, orderBothListsWhileTheDirectoryIsRead) {
+#ifdef _WIN32
+    // Wine takes most of a minute to make the thousands of entries; the Windows
+    // reader's calls are tested with few names a call in tst_directory_reader.
+    GTEST_SKIP() << "makes more entries than Wine makes quickly";
+#endif
     Fixture f;
     f.form->Form_Load();
     // At start no filter has been chosen while the directory is read, so only the
