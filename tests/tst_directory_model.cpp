@@ -58,6 +58,8 @@ class TestDirectoryModel : public QObject {
 private Q_SLOTS:
     void directoryModel_data();
     void directoryModel();
+    void entries_data();
+    void entries();
 };
 
 void TestDirectoryModel::directoryModel_data() {
@@ -109,6 +111,81 @@ void TestDirectoryModel::directoryModel() {
         }
     }
     QCOMPARE(outline(model), shown);
+}
+
+void TestDirectoryModel::entries_data() {
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("subdirectories");
+
+    QTest::newRow("the root alone") << "/" << 0 << 0;
+    QTest::newRow("the root's subdirectories") << "/" << 0 << 3;
+    QTest::newRow("deep, none below") << "/usr/share/doc" << 3 << 0;
+    QTest::newRow("deep, many below") << "/usr/share/doc" << 3 << 70000;
+}
+
+// Every entry as the tree view asks for it, row by row under each parent: its place,
+// its id, its parent, whether it may have children, and nothing past each end.
+void TestDirectoryModel::entries() {
+    QFETCH(QString, directory);
+    QFETCH(int, depth);
+    QFETCH(int, subdirectories);
+
+    vellicor::NameList names;
+    for (int row = 0; row < subdirectories; ++row) {
+        names.add(QStringLiteral("sub%1").arg(row, 6, 10, QLatin1Char('0')).toStdString());
+    }
+    const vellicor::DirectoryRows rows =
+        vellicor::directoryRows(directory.toStdString(), std::move(names), vellicor::QtNameRules());
+    DirectoryModel model(nullptr);
+    // Nothing shown yet: no entry at all.
+    QCOMPARE(model.rowCount(QModelIndex()), 0);
+    QVERIFY(!model.index(0, 0, QModelIndex()).isValid());
+    QVERIFY(!model.entryIndex(0).isValid());
+    model.show(rows);
+    const auto ancestors = static_cast<int>(model.ancestorCount());
+    QCOMPARE(ancestors, depth + 1);
+
+    const Qt::ItemFlags open = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    QModelIndex parent;
+    for (int id = 0; id < ancestors; ++id) {
+        QCOMPARE(model.rowCount(parent), 1);
+        QVERIFY(model.hasChildren(parent) || !parent.isValid());
+        QVERIFY(!model.index(1, 0, parent).isValid());
+        QVERIFY(!model.index(0, 1, parent).isValid());
+        QVERIFY(!model.index(-1, 0, parent).isValid());
+        const QModelIndex entry = model.index(0, 0, parent);
+        QCOMPARE(entry.row(), 0);
+        QCOMPARE(entry.column(), 0);
+        QCOMPARE(entry.internalId(), quintptr(id));
+        QCOMPARE(entry.model(), &model);
+        QCOMPARE(model.parent(entry), parent);
+        QCOMPARE(model.flags(entry), open);
+        QCOMPARE(model.entryIndex(static_cast<std::size_t>(id)), entry);
+        parent = entry;
+    }
+    QCOMPARE(parent, model.shownIndex());
+    QCOMPARE(model.rowCount(parent), subdirectories);
+    QCOMPARE(model.hasChildren(parent), subdirectories > 0);
+    for (int row = 0; row < subdirectories; ++row) {
+        const QModelIndex entry = model.index(row, 0, parent);
+        QCOMPARE(entry.row(), row);
+        QCOMPARE(entry.column(), 0);
+        QCOMPARE(entry.internalId(), quintptr(ancestors + row));
+        QCOMPARE(entry.model(), &model);
+        QCOMPARE(model.parent(entry), parent);
+        QCOMPARE(model.flags(entry), open | Qt::ItemNeverHasChildren);
+        QCOMPARE(model.rowCount(entry), 0);
+        QVERIFY(!model.hasChildren(entry));
+        QVERIFY(!model.index(0, 0, entry).isValid());
+        QCOMPARE(model.entryIndex(static_cast<std::size_t>(ancestors + row)), entry);
+    }
+    QVERIFY(!model.index(subdirectories, 0, parent).isValid());
+    QVERIFY(!model.index(0, 1, parent).isValid());
+    QVERIFY(!model.index(-1, 0, parent).isValid());
+    QVERIFY(!model.entryIndex(static_cast<std::size_t>(ancestors + subdirectories)).isValid());
+    QCOMPARE(model.flags(QModelIndex()), Qt::NoItemFlags);
+    QVERIFY(!model.parent(model.index(0, 0, QModelIndex())).isValid());
 }
 
 QTEST_GUILESS_MAIN(TestDirectoryModel)

@@ -1146,15 +1146,22 @@ void TestMainWindow::deepTree() {
 
     // Each level scrolls the list by a row or so once the ancestors fill it: the
     // window must show the new rows where the list has them, the shown one
-    // highlighted and its parent, highlighted before, no longer.
+    // highlighted and its parent, highlighted before, no longer. The view is not told
+    // of those moves, which would have it copy the old pixels along and ask the X
+    // server where the pointer is: the new rows are painted anew anyway.
     const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+    const QSignalSpy moves(list->verticalScrollBar(), &QScrollBar::valueChanged);
+    int scrolled = 0;
     fs::path reached = working_;
     for (int level = 1; level <= depth; ++level) {
         reached /= "level" + std::to_string(level);
         const QModelIndex next = directoryEntry(*list, reached);
         QVERIFY2(isInView(next), qPrintable(QStringLiteral("level %1").arg(level)));
+        const int before = list->verticalScrollBar()->value();
         doubleClick(*list, list->visualRect(next));
         QCOMPARE(window_->form().directoryPath(), reached);
+        scrolled += list->verticalScrollBar()->value() != before ? 1 : 0;
+        QCOMPARE(moves.count(), 0);
         const QModelIndex shown = list->currentIndex();
         QVERIFY2(looksLike(shownBackground(*list, shown), highlight),
                  qPrintable(QStringLiteral("level %1 highlighted").arg(level)));
@@ -1165,6 +1172,7 @@ void TestMainWindow::deepTree() {
     QVERIFY2(isInView(directoryEntry(*list, deepest / "alpha")), "alpha");
     QVERIFY2(isInView(directoryEntry(*list, deepest / "beta")), "beta");
     QCOMPARE(list->horizontalScrollBar()->value(), 0);
+    QVERIFY(scrolled > depth / 2);
 
     // And back up: each list a row shorter, the shown directory in view and
     // highlighted where the window shows it, the one just left plain below it.
@@ -1173,6 +1181,7 @@ void TestMainWindow::deepTree() {
         reached = reached.parent_path();
         doubleClick(*list, list->visualRect(list->currentIndex().parent()));
         QCOMPARE(window_->form().directoryPath(), reached);
+        QCOMPARE(moves.count(), 0);
         const QModelIndex shown = list->currentIndex();
         QVERIFY2(isInView(shown), qPrintable(QStringLiteral("up to level %1").arg(level - 1)));
         QVERIFY2(looksLike(shownBackground(*list, shown), highlight),

@@ -64,14 +64,13 @@ void DirectoryList::showShown() {
     }
     fitIndentation();
     const QModelIndex shown = model_->shownIndex();
+    // Told of a move, the view would copy the old rows' pixels along and ask the X
+    // server where the pointer is (a round trip), for a hover that a fresh listing does
+    // not have; the reset repaints the list anyway. Made current, an entry out of view
+    // is scrolled to at once, and then to the middle.
+    const QSignalBlocker quiet(verticalScrollBar());
     setCurrentIndex(shown);
-    {
-        // Told of the move, the view would copy the old rows' pixels along and ask the
-        // X server where the pointer is (a round trip), for a hover that a fresh
-        // listing does not have.
-        const QSignalBlocker quiet(verticalScrollBar());
-        scrollTo(shown, QAbstractItemView::PositionAtCenter);
-    }
+    scrollTo(shown, QAbstractItemView::PositionAtCenter);
 }
 
 void DirectoryList::fitIndentation() {

@@ -4,6 +4,10 @@
 #include "qt/qt_name_rules.h"
 #include "search/texts.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace vellicor {
@@ -43,20 +47,46 @@ QModelIndex DirectoryModel::entryIndex(std::size_t id) const {
         return {};
     }
     const std::size_t ancestors = ancestors_;
-    const int row = id < ancestors ? 0 : static_cast<int>(id - ancestors);
-    return createIndex(row, 0, static_cast<quintptr>(id));
+    return id < ancestors ? createIndex(0, 0, static_cast<quintptr>(id))
+                          : childIndex(id - ancestors);
+}
+
+QModelIndex DirectoryModel::childIndex(std::size_t row) const {
+    const std::size_t id = ancestors_ + row;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The tree view lays out every row at each listing, asking for each row's
+        // index and then reading its row, column and id as one 16-byte unit: written
+        // field by field, they would make that read wait until the stores reach the
+        // cache, about a third of the view's time a row. So they go as one unit too,
+        // where Qt 6 keeps them: the row, the column (0) and the id.
+        static_assert(sizeof(QModelIndex) == 16 + sizeof(void*) &&
+                      std::is_trivially_copyable_v<QModelIndex>);
+        using Head = std::uint64_t __attribute__((vector_size(16)));
+        QModelIndex child = createIndex(0, 0, quintptr{0});
+        const Head head{static_cast<std::uint32_t>(row), id};
+        std::memcpy(static_cast<void*>(&child), &head, sizeof head);
+        return child;
+    } else {
+        return createIndex(static_cast<int>(row), 0, static_cast<quintptr>(id));
+    }
 }
 
 QModelIndex DirectoryModel::index(int row, int column, const QModelIndex& parent) const {
-    if (row < 0 || column != 0 || row >= rowCount(parent)) {
+    // Asked once a row at each layout: no more than the few comparisons that place it.
+    if (row < 0 || column != 0) {
         return {};
     }
-    if (!parent.isValid()) {
-        return entryIndex(0);
-    }
-    const std::size_t id = parent.internalId();
     const std::size_t ancestors = ancestors_;
-    return entryIndex(id + 1 < ancestors ? id + 1 : ancestors + static_cast<std::size_t>(row));
+    const auto at = static_cast<std::size_t>(row);
+    if (!parent.isValid()) {
+        return at == 0 && ancestors != 0 ? createIndex(0, 0, quintptr{0}) : QModelIndex();
+    }
+    const std::size_t next = parent.internalId() + 1;
+    if (next == ancestors) {
+        return at < childCount() ? childIndex(at) : QModelIndex();
+    }
+    return at == 0 && next < ancestors ? createIndex(0, 0, static_cast<quintptr>(next))
+                                       : QModelIndex();
 }
 
 QModelIndex DirectoryModel::parent(const QModelIndex& child) const {
@@ -64,7 +94,7 @@ QModelIndex DirectoryModel::parent(const QModelIndex& child) const {
         return {};
     }
     const std::size_t id = child.internalId();
-    return entryIndex(id < ancestors_ ? id - 1 : ancestors_ - 1);
+    return createIndex(0, 0, static_cast<quintptr>(id < ancestors_ ? id - 1 : ancestors_ - 1));
 }
 
 int DirectoryModel::rowCount(const QModelIndex& parent) const {
@@ -81,16 +111,21 @@ int DirectoryModel::rowCount(const QModelIndex& parent) const {
     return id + 1 == ancestors_ ? static_cast<int>(childCount()) : 0;
 }
 
+bool DirectoryModel::hasChildren(const QModelIndex& parent) const {
+    return rowCount(parent) != 0;
+}
+
 int DirectoryModel::columnCount(const QModelIndex& /*parent*/) const {
     return 1;
 }
 
 Qt::ItemFlags DirectoryModel::flags(const QModelIndex& index) const {
-    if (!index.isValid()) {
-        return Qt::NoItemFlags;
-    }
+    // Asked twice a row at each layout; a subdirectory, the common case, first.
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return index.internalId() < ancestors_ ? flags : flags | Qt::ItemNeverHasChildren;
+    if (index.internalId() >= ancestors_ && index.isValid()) {
+        return flags | Qt::ItemNeverHasChildren;
+    }
+    return index.isValid() ? flags : Qt::NoItemFlags;
 }
 
 QVariant DirectoryModel::headerData(int section, Qt::Orientation orientation, int role) const {

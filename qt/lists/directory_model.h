@@ -45,6 +45,7 @@ public:
     [[nodiscard]] QModelIndex index(int row, int column, const QModelIndex& parent) const override;
     [[nodiscard]] QModelIndex parent(const QModelIndex& child) const override;
     [[nodiscard]] int rowCount(const QModelIndex& parent) const override;
+    [[nodiscard]] bool hasChildren(const QModelIndex& parent) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent) const override;
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
@@ -56,6 +57,8 @@ public:
 private:
     [[nodiscard]] std::size_t childCount() const { return entries_ - ancestors_; }
     [[nodiscard]] std::size_t entryCount() const { return entries_; }
+    // The entry of the subdirectory in that row; the row must be one.
+    [[nodiscard]] QModelIndex childIndex(std::size_t row) const;
 
     // The form's rows, which it keeps unchanged until it shows others, and how many of
     // them there were and how many of those ancestors when shown: the form fills them
