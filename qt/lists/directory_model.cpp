@@ -57,7 +57,7 @@ QModelIndex DirectoryModel::childIndex(std::size_t row) const {
         // The tree view lays out every row at each listing, asking for each row's
         // index and then reading its row, column and id as one 16-byte unit: written
         // field by field, they would make that read wait until the stores reach the
-        // cache, about a third of the view's time a row. So they go as one unit too,
+        // cache, up to a quarter of the view's time a row. So they go as one unit too,
         // where Qt 6 keeps them: the row, the column (0) and the id.
         static_assert(sizeof(QModelIndex) == 16 + sizeof(void*) &&
                       std::is_trivially_copyable_v<QModelIndex>);
