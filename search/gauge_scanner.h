@@ -25,4 +25,14 @@ void appendGauges(std::string_view content, std::string& result);
 // scanned (content's, up to maxScanLength): the text is never longer. Returns its length.
 std::size_t writeGauges(std::string_view content, char* out);
 
+namespace detail {
+// The two ways writeGauges may take, both built where they can be, so that each is
+// tested: byte search through memchr, anywhere; and sixteen bytes at a time with SSE2,
+// which every x86-64 processor has, and which writeGauges takes where it is built.
+std::size_t writeGaugesPortable(std::string_view content, char* out);
+#if defined(__SSE2__)
+std::size_t writeGaugesSse2(std::string_view content, char* out);
+#endif
+} // namespace detail
+
 } // namespace vellicor

@@ -7,7 +7,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 
 using vellicor::maxScanLength;
 using vellicor::scanGauges;
@@ -70,6 +73,14 @@ const auto scanRows = std::to_array<ScanRow>({
     {"gg hides", "ggauge00=a,", ""},
 });
 
+using WriteGauges = std::size_t (*)(std::string_view, char*);
+const auto writeWays = std::to_array<std::pair<const char*, WriteGauges>>({
+    {"writeGauges", vellicor::writeGauges}, {"portable", vellicor::detail::writeGaugesPortable},
+#if defined(__SSE2__)
+        {"SSE2", vellicor::detail::writeGaugesSse2},
+#endif
+});
+
 class Scan : public testing::TestWithParam<ScanRow> {};
 
 TEST_P(Scan, findsTheEntries) {
@@ -80,11 +91,14 @@ TEST_P(Scan, findsTheEntries) {
     if (!row.content.empty()) {
         EXPECT_LT(result.size(), row.content.size());
     }
-    // Written through a pointer into room for the bytes scanned, and not past it.
-    std::string room(row.content.size() + 8, '\x7f');
-    const std::size_t length = vellicor::writeGauges(row.content, room.data());
-    EXPECT_EQ(room.substr(0, length), row.expected);
-    EXPECT_EQ(room.substr(row.content.size()), std::string(8, '\x7f'));
+    // Written through a pointer into room for the bytes scanned, and not past it, on
+    // each of the ways built here.
+    for (const auto& [way, write] : writeWays) {
+        std::string room(row.content.size() + 8, '\x7f');
+        const std::size_t length = write(row.content, room.data());
+        EXPECT_EQ(room.substr(0, length), row.expected) << way;
+        EXPECT_EQ(room.substr(row.content.size()), std::string(8, '\x7f')) << way;
+    }
     // Appended after what the string held.
     std::string appended = "head";
     vellicor::appendGauges(row.content, appended);
@@ -92,6 +106,32 @@ TEST_P(Scan, findsTheEntries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GaugeScanner, Scan, testing::ValuesIn(scanRows), RowName());
+
+// Bytes made of entries, their pieces and "g"s at every distance from them, and of
+// lengths on both sides of each block the scan reads at once, give the same text on
+// every way, which writes nothing past the bytes scanned.
+TEST(GaugeScanner, everyWayGivesTheSameText) {
+    const auto pieces = std::to_array<std::string_view>(
+        {"gauge00=", "gauge01=Name!Long gauge name over sixteen bytes", ",", ", 1, 2\r\n", "g", "x",
+         "\r\n", "gauge", "=", "abcdefghijklmnop", "auge12="});
+    std::minstd_rand random(24);
+    for (int round = 0; round < 4000; ++round) {
+        std::string content;
+        const std::size_t length = random() % 300;
+        while (content.size() < length) {
+            content += pieces[random() % pieces.size()];
+        }
+        content.resize(length);
+        std::string expected(content.size(), '\0');
+        expected.resize(vellicor::detail::writeGaugesPortable(content, expected.data()));
+        for (const auto& [way, write] : writeWays) {
+            std::string room(content.size() + 16, '\x7f');
+            const std::size_t written = write(content, room.data());
+            ASSERT_EQ(room.substr(0, written), expected) << way << " on \"" << content << '"';
+            ASSERT_EQ(room.substr(content.size()), std::string(16, '\x7f')) << way;
+        }
+    }
+}
 
 struct BoundRow {
     const char* name;
