@@ -2,6 +2,8 @@
 
 #include "files/fresh_name.h"
 
+#include <array>
+#include <charconv>
 #include <random>
 #include <string>
 #include <utility>
@@ -54,10 +56,17 @@ unsigned long freshNumber() {
 } // namespace
 
 std::string freshName(const std::string& targetName) {
-    std::string fileName = ".";
+    // Built in one allocation: every search makes one.
+    std::array<char, 16> number{};
+    char* const numberEnd =
+        std::to_chars(number.data(), number.data() + number.size(), freshNumber()).ptr;
+    std::string fileName;
+    const auto numberLength = static_cast<std::size_t>(numberEnd - number.data());
+    fileName.reserve(targetName.size() + numberLength + 6);
+    fileName += '.';
     fileName += targetName;
     fileName += '.';
-    fileName += std::to_string(freshNumber());
+    fileName.append(number.data(), numberLength);
     fileName += ".tmp";
     return fileName;
 }

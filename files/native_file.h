@@ -43,6 +43,10 @@ public:
     ~InputFile() { close(); }
 
     [[nodiscard]] std::error_code open(const std::filesystem::path& path);
+    // The file directory / name, joined as that operator joins them; on POSIX into a
+    // plain string, not a path split into its components.
+    [[nodiscard]] std::error_code openJoined(const std::filesystem::path& directory,
+                                             const std::filesystem::path& name);
     // The file of that name in the directory, wherever the directory is now.
     [[nodiscard]] std::error_code open(const WorkingDirectory& directory,
                                        const std::filesystem::path& name);

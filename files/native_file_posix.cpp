@@ -136,20 +136,21 @@ std::error_code LinkWalk::walk(const std::string& path, bool toDirectory) {
         directory_.reset(root, true);
         shownDirectory_ = "/";
     }
-    std::vector<std::string> components;
-    for (std::size_t start = 0; start < path.size();) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        if (end > start) {
-            components.push_back(path.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    if (components.empty() && !toDirectory) {
+    // One component at a time, each in the same string: the common path is one short
+    // name, which then takes no allocation at all.
+    const auto nextStart = [&path](std::size_t from) {
+        return std::min(path.find_first_not_of('/', from), path.size());
+    };
+    std::size_t start = nextStart(0);
+    if (start == path.size() && !toDirectory) {
         return std::make_error_code(std::errc::is_a_directory);
     }
-    for (std::size_t index = 0; index < components.size(); ++index) {
-        const std::string& component = components[index];
-        const bool last = index + 1 == components.size();
+    std::string component;
+    while (start < path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        component.assign(path, start, end - start);
+        start = nextStart(end);
+        const bool last = start == path.size();
         if (component == "." || component == "..") {
             if (component == "..") {
                 if (const std::error_code error = enter(component)) {
@@ -394,6 +395,29 @@ std::error_code InputFile::open(const std::filesystem::path& path) {
     close();
     std::error_code error;
     const int handle = openForReading(AT_FDCWD, path.c_str(), error);
+    return handle < 0 ? error : checkOpened(handle);
+}
+
+std::error_code InputFile::openJoined(const std::filesystem::path& directory,
+                                      const std::filesystem::path& name) {
+    // What directory / name gives, without the path's split into components and its
+    // allocations: an absolute name stands alone, and one slash comes between unless
+    // the directory is empty or ends in one.
+    const std::string& first = directory.native();
+    const std::string& second = name.native();
+    if (first.empty() || (!second.empty() && second.front() == '/')) {
+        return open(name);
+    }
+    std::string joined;
+    joined.reserve(first.size() + 1 + second.size());
+    joined += first;
+    if (first.back() != '/') {
+        joined += '/';
+    }
+    joined += second;
+    close();
+    std::error_code error;
+    const int handle = openForReading(AT_FDCWD, joined.c_str(), error);
     return handle < 0 ? error : checkOpened(handle);
 }
 

@@ -75,6 +75,11 @@ std::error_code InputFile::open(const std::filesystem::path& path) {
     return handle < 0 ? error : checkOpened(handle);
 }
 
+std::error_code InputFile::openJoined(const std::filesystem::path& directory,
+                                      const std::filesystem::path& name) {
+    return open(directory / name);
+}
+
 std::error_code InputFile::open(const WorkingDirectory& directory,
                                 const std::filesystem::path& name) {
     close();

@@ -13,11 +13,12 @@ NativeSearchFiles::NativeSearchFiles(WorkingDirectory workingDirectory)
 NativeSearchFiles::NativeSearchFiles(const std::filesystem::path& workingDirectory)
     : workingDirectory_(workingDirectory) {}
 
-std::error_code NativeSearchFiles::readInput(const std::filesystem::path& path,
+std::error_code NativeSearchFiles::readInput(const std::filesystem::path& directory,
+                                             const std::filesystem::path& name,
                                              std::span<char> buffer, std::size_t& size) {
     size = 0;
     InputFile input;
-    if (const std::error_code error = input.open(path)) {
+    if (const std::error_code error = input.openJoined(directory, name)) {
         return error;
     }
     std::error_code error;

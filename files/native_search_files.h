@@ -14,7 +14,8 @@ public:
     explicit NativeSearchFiles(WorkingDirectory workingDirectory);
     explicit NativeSearchFiles(const std::filesystem::path& workingDirectory);
 
-    [[nodiscard]] std::error_code readInput(const std::filesystem::path& path,
+    [[nodiscard]] std::error_code readInput(const std::filesystem::path& directory,
+                                            const std::filesystem::path& name,
                                             std::span<char> buffer, std::size_t& size) override;
     [[nodiscard]] ReplaceError replaceResults(std::string_view fileName,
                                               std::string_view bytes) override;

@@ -99,9 +99,8 @@ void SearchCommand::run(SearchHost& host) const {
     const auto buffer =
         std::make_unique_for_overwrite<char[]>(bufferSize); // NOLINT(modernize-avoid-c-arrays)
     std::size_t inputSize = 0;
-    if (const std::error_code error =
-            files_.readInput(host.fileListDirectory() / name,
-                             std::span<char>(buffer.get(), inputLimit), inputSize)) {
+    if (const std::error_code error = files_.readInput(
+            host.fileListDirectory(), name, std::span<char>(buffer.get(), inputLimit), inputSize)) {
         fail(unreadable(error));
         return;
     }

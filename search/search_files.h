@@ -36,10 +36,12 @@ public:
     SearchFiles& operator=(const SearchFiles&) = delete;
     virtual ~SearchFiles() = default;
 
-    // Reads the regular file at path into buffer, at most buffer.size() bytes of it,
-    // without ever blocking on a FIFO or device; size is the count read, 0 on failure.
-    // The buffer may come uninitialized: a search need not clear 32 KB first.
-    [[nodiscard]] virtual std::error_code readInput(const std::filesystem::path& path,
+    // Reads the regular file directory / name into buffer, at most buffer.size() bytes
+    // of it, without ever blocking on a FIFO or device; size is the count read, 0 on
+    // failure. The buffer may come uninitialized: a search need not clear 32 KB first.
+    // The two come apart so that no path need be built of them where a string does.
+    [[nodiscard]] virtual std::error_code readInput(const std::filesystem::path& directory,
+                                                    const std::filesystem::path& name,
                                                     std::span<char> buffer, std::size_t& size) = 0;
 
     // Replaces the file of that name in the working directory with bytes, as a whole:

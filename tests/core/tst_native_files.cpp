@@ -945,6 +945,63 @@ TEST(InputFile, refusesAFifoWithoutWaiting) {
               vellicor::make_error_code(vellicor::FileError::notRegularFile));
 }
 
+struct JoinRow {
+    const char* name;
+    const char* directory; // under the scratch directory; nullptr: empty, the current one
+    const char* fileName;  // "/" first: the scratch directory's file of that name, absolute
+    const char* content;   // nullptr: the open fails as opening directory / fileName fails
+};
+void PrintTo(const JoinRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// The input is opened as directory / name names it, the two joined without a path.
+const auto joinRows = std::to_array<JoinRow>({
+    {"a directory and a name", "sub", "file", "in sub"},
+    {"a directory ending in a slash", "sub/", "file", "in sub"},
+    {"a directory ending in a dot", "sub/.", "file", "in sub"},
+    {"an absolute name stands alone", "sub", "/file", "at the top"},
+    {"an empty directory is the current one", nullptr, "file", "at the top"},
+    {"an empty name leaves the directory", "sub", "", nullptr},
+    {"a name that is not there", "sub", "missing", nullptr},
+});
+
+class InputFileJoined : public testing::TestWithParam<JoinRow> {};
+
+TEST_P(InputFileJoined, opensWhatTheOperatorWouldName) {
+    const JoinRow& row = GetParam();
+    ScratchDirectory dir;
+    ASSERT_TRUE(fs::create_directory(dir / "sub"));
+    ASSERT_TRUE(writeFile(dir / "sub" / "file", "in sub"));
+    ASSERT_TRUE(writeFile(dir / "file", "at the top"));
+    const fs::path directory = row.directory == nullptr ? fs::path() : dir / row.directory;
+    const fs::path name = row.fileName[0] == '/' ? dir / (row.fileName + 1) : row.fileName;
+    const int started = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(started, 0);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+
+    vellicor::InputFile joined;
+    const std::error_code error = joined.openJoined(directory, name);
+    std::string content;
+    if (!error) {
+        EXPECT_FALSE(vellicor::readStart(joined, 100, content));
+    }
+    vellicor::InputFile whole;
+    const std::error_code wholeError = whole.open(directory / name);
+    ASSERT_EQ(::fchdir(started), 0);
+    ::close(started);
+
+    EXPECT_EQ(error, wholeError);
+    if (row.content == nullptr) {
+        EXPECT_TRUE(error);
+    } else {
+        EXPECT_FALSE(error) << error.message();
+        EXPECT_EQ(content, row.content);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InputFileJoined, testing::ValuesIn(joinRows), RowName());
+
 struct WholeReadRow {
     const char* name;
     const char* path; // empty: a file of content written here

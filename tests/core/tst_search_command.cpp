@@ -154,9 +154,10 @@ public:
         : working_(working)
         , files_(working) {}
 
-    std::error_code readInput(const std::filesystem::path& path, std::span<char> buffer,
+    std::error_code readInput(const std::filesystem::path& directory,
+                              const std::filesystem::path& name, std::span<char> buffer,
                               std::size_t& size) override {
-        const std::error_code error = files_.readInput(path, buffer, size);
+        const std::error_code error = files_.readInput(directory, name, buffer, size);
         calls.push_back("read, then " + join(entries(working_)));
         return error;
     }
