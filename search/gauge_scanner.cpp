@@ -1,6 +1,7 @@
 #include "gauge_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -37,20 +38,24 @@ unsigned matches(__m128i bytes, __m128i byte) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, byte)));
 }
 
-// Where the "g"s are among the 64 bytes from block, one bit each; bytes past end count
-// as none.
-std::uint64_t gBits(const char* block, const char* end) {
-    alignas(16) char tail[64] = {};
-    if (end - block < 64) {
-        std::memcpy(tail, block, static_cast<std::size_t>(end - block));
-        block = tail;
-    }
+// Where the "g"s are among the 64 bytes from block, one bit each.
+std::uint64_t gBitsOf(const char* block) {
     const __m128i g = _mm_set1_epi8('g');
     std::uint64_t bits = 0;
     for (int part = 0; part < 4; ++part) {
         bits |= static_cast<std::uint64_t>(matches(load16(block + 16 * part), g)) << (16 * part);
     }
     return bits;
+}
+
+// The same where the bytes may end before the block does: bytes past end count as none.
+std::uint64_t gBits(const char* block, const char* end) {
+    if (end - block >= 64) {
+        return gBitsOf(block);
+    }
+    std::array<char, 64> tail{};
+    std::memcpy(tail.data(), block, static_cast<std::size_t>(end - block));
+    return gBitsOf(tail.data());
 }
 
 // The "g"s ahead, 64 bytes at a time: between two of them in a panel file there are
