@@ -42,7 +42,7 @@ unsigned matches(__m128i bytes, __m128i byte) {
 std::uint64_t gBitsOf(const char* block) {
     const __m128i g = _mm_set1_epi8('g');
     std::uint64_t bits = 0;
-    for (int part = 0; part < 4; ++part) {
+    for (std::ptrdiff_t part = 0; part < 4; ++part) {
         bits |= static_cast<std::uint64_t>(matches(load16(block + 16 * part), g)) << (16 * part);
     }
     return bits;
