@@ -51,7 +51,7 @@ QModelIndex DirectoryModel::entryIndex(std::size_t id) const {
                           : childIndex(id - ancestors);
 }
 
-QModelIndex DirectoryModel::childIndex(std::size_t row) const {
+inline QModelIndex DirectoryModel::childIndex(std::size_t row) const {
     const std::size_t id = ancestors_ + row;
     if constexpr (std::endian::native == std::endian::little) {
         // The tree view lays out every row at each listing, asking for each row's
