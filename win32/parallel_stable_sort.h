@@ -48,8 +48,8 @@ std::vector<Round> plannedRounds(std::size_t count, std::size_t chunks, std::siz
 // How many of the first `rank` places of the stable merge of first and second come
 // from first: the least i such that no element of second before the cut
 // belongs after first[i]. Ties go to first, as in std::merge.
-template <class Less>
-std::size_t coRank(const std::uint32_t* first, std::size_t firstSize, const std::uint32_t* second,
+template <class Item, class Less>
+std::size_t coRank(const Item* first, std::size_t firstSize, const Item* second,
                    std::size_t secondSize, std::size_t rank, const Less& less) {
     std::size_t low = rank > secondSize ? rank - secondSize : 0;
     std::size_t high = std::min(rank, firstSize);
