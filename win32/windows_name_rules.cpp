@@ -1,13 +1,21 @@
 #include "win32/windows_name_rules.h"
 
+#include "win32/incremental_stable_sort.h"
 #include "win32/parallel_stable_sort.h"
 #include "win32/wide_text.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <deque>
+#include <new>
 #include <numeric>
+#include <optional>
 #include <shlwapi.h>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <windows.h>
 
 namespace vellicor::win32 {
@@ -64,6 +72,159 @@ bool matchesEveryName(std::wstring_view wildcard) {
     return wildcard == L"*" || wildcard == L"*.*";
 }
 
+// The whole listing's order, once it has been read.
+void allInOrder(const NameList& names, std::vector<std::uint32_t>& order) {
+    order.clear();
+    order.resize(names.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    putInOrder(names, order);
+}
+
+void matchingAllInOrder(const NameList& names, const std::wstring& wildcard,
+                        std::vector<std::uint32_t>& order) {
+    if (matchesEveryName(wildcard)) {
+        allInOrder(names, order);
+        return;
+    }
+    order.clear();
+    std::wstring name;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        name.assign(names[index]);
+        if (PathMatchSpecW(name.c_str(), wildcard.c_str()) != FALSE) {
+            order.push_back(static_cast<std::uint32_t>(index));
+        }
+    }
+    putInOrder(names, order);
+}
+
+// A name of a listing being read, in the order's own terminated copy (the listing's
+// buffer moves as it grows), and its index in the listing.
+struct ListedName {
+    const wchar_t* text = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t index = 0;
+};
+
+// putInOrder's order.
+struct ListedNameBefore {
+    bool operator()(const ListedName& left, const ListedName& right) const {
+        const int order = StrCmpLogicalW(left.text, right.text);
+        return order != 0 ? order < 0
+                          : std::wstring_view(left.text, left.size) <
+                                std::wstring_view(right.text, right.size);
+    }
+};
+
+// matchingInOrder's choice; every name for a wildcard that takes all.
+struct ListedNameMatches {
+    std::wstring wildcard;
+    bool isEveryName;
+    bool operator()(const ListedName& name) const {
+        return isEveryName || PathMatchSpecW(name.text, wildcard.c_str()) != FALSE;
+    }
+};
+
+// Beside the reading thread, a worker on each other core; finish uses the reading
+// thread too.
+unsigned listingThreads() {
+    return std::clamp(std::thread::hardware_concurrency(), 1U, maxSortThreads);
+}
+
+// Copies each batch of names and hands it to the incremental sort, which orders the
+// batches on workers while the next are read. Should a copy fail, the order is made
+// from the whole listing at finish, as inOrder makes it.
+class WindowsListingOrder final : public ListingOrder {
+public:
+    explicit WindowsListingOrder(std::optional<std::wstring> wildcard)
+        : wildcard_(std::move(wildcard)) {}
+
+    void read(const NameList& names, std::size_t from) override {
+        if (hasFailed_ || from >= names.size()) {
+            return;
+        }
+        if (from != told_) {
+            hasFailed_ = true;
+            return;
+        }
+        try {
+            copyNames(names, from);
+            if (!sort_) {
+                const bool isEveryName = !wildcard_ || matchesEveryName(*wildcard_);
+                sort_.emplace(ListedNameBefore{},
+                              ListedNameMatches{wildcard_.value_or(std::wstring()), isEveryName},
+                              listingThreads());
+            }
+            sort_->add(batch_.data(), batch_.size());
+            told_ = names.size();
+        } catch (const std::bad_alloc&) {
+            hasFailed_ = true;
+        }
+    }
+
+    void finish(const NameList& names, std::vector<std::uint32_t>& order) override {
+        if (sort_ && !hasFailed_ && told_ <= names.size()) {
+            try {
+                copyNames(names, told_);
+                std::vector<ListedName> sorted;
+                sort_->finish(batch_.data(), batch_.size(), sorted);
+                order.resize(sorted.size());
+                std::transform(sorted.begin(), sorted.end(), order.begin(),
+                               [](const ListedName& name) { return name.index; });
+                release();
+                return;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        // Ends the workers before the names they read go.
+        release();
+        if (wildcard_) {
+            matchingAllInOrder(names, *wildcard_, order);
+        } else {
+            allInOrder(names, order);
+        }
+    }
+
+private:
+    // names[from, size()) into a terminated copy of their own, and batch_.
+    void copyNames(const NameList& names, std::size_t from) {
+        batch_.clear();
+        if (from >= names.size()) {
+            return;
+        }
+        const NameList::View text = names.text();
+        const std::vector<std::uint32_t>& ends = names.ends();
+        const std::size_t start = from == 0 ? 0 : ends[from - 1];
+        std::wstring& copy = copies_.emplace_back();
+        copy.resize(ends.back() - start + (names.size() - from));
+        batch_.reserve(names.size() - from);
+        wchar_t* next = copy.data();
+        for (std::size_t index = from; index < names.size(); ++index) {
+            const std::size_t begin = index == 0 ? 0 : ends[index - 1];
+            const std::size_t size = ends[index] - begin;
+            std::memcpy(next, text.data() + begin, size * sizeof(wchar_t));
+            next[size] = L'\0';
+            batch_.push_back(
+                {next, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(index)});
+            next += size + 1;
+        }
+    }
+
+    void release() {
+        sort_.reset();
+        copies_ = {};
+        batch_ = {};
+    }
+
+    // Absent for inOrder's order.
+    std::optional<std::wstring> wildcard_;
+    // A deque never moves its strings, whose text the workers read.
+    std::deque<std::wstring> copies_;
+    std::vector<ListedName> batch_;
+    std::optional<IncrementalStableSort<ListedName, ListedNameBefore, ListedNameMatches>> sort_;
+    std::size_t told_ = 0;
+    bool hasFailed_ = false;
+};
+
 } // namespace
 
 std::string WindowsNameRules::decodedName(NameList::View name) const {
@@ -77,28 +238,21 @@ std::string WindowsNameRules::decodedPath(const std::filesystem::path& path) con
 }
 
 void WindowsNameRules::inOrder(const NameList& names, std::vector<std::uint32_t>& order) const {
-    order.clear();
-    order.resize(names.size());
-    std::iota(order.begin(), order.end(), std::uint32_t{0});
-    putInOrder(names, order);
+    allInOrder(names, order);
 }
 
 void WindowsNameRules::matchingInOrder(const NameList& names, std::string_view pattern,
                                        std::vector<std::uint32_t>& order) const {
-    const std::wstring wildcard = widen(pattern);
-    if (matchesEveryName(wildcard)) {
-        inOrder(names, order);
-        return;
-    }
-    order.clear();
-    std::wstring name;
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        name.assign(names[index]);
-        if (PathMatchSpecW(name.c_str(), wildcard.c_str()) != FALSE) {
-            order.push_back(static_cast<std::uint32_t>(index));
-        }
-    }
-    putInOrder(names, order);
+    matchingAllInOrder(names, widen(pattern), order);
+}
+
+std::unique_ptr<ListingOrder> WindowsNameRules::listingOrder() const {
+    return std::make_unique<WindowsListingOrder>(std::nullopt);
+}
+
+std::unique_ptr<ListingOrder>
+WindowsNameRules::matchingListingOrder(std::string_view pattern) const {
+    return std::make_unique<WindowsListingOrder>(widen(pattern));
 }
 
 } // namespace vellicor::win32

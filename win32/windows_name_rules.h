@@ -17,6 +17,12 @@ public:
     void inOrder(const NameList& names, std::vector<std::uint32_t>& order) const override;
     void matchingInOrder(const NameList& names, std::string_view pattern,
                          std::vector<std::uint32_t>& order) const override;
+    // Ordered while the listing is read, on worker threads, as the names come: little
+    // more than the tail and the last merge is left when it ends. A listing told of no
+    // names before its end is ordered as inOrder orders it.
+    [[nodiscard]] std::unique_ptr<ListingOrder> listingOrder() const override;
+    [[nodiscard]] std::unique_ptr<ListingOrder>
+    matchingListingOrder(std::string_view pattern) const override;
 };
 
 } // namespace vellicor::win32

@@ -1,3 +1,6 @@
+// The program's operator new is replaced here (support/failing_allocations.h), so that a
+// test can fail an allocation of a listing's order on purpose.
+#include "support/failing_allocations.h"
 #include "win32/parallel_stable_sort.h"
 #include "win32/windows_name_rules.h"
 
@@ -6,7 +9,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <memory>
+#include <new>
 #include <numeric>
+#include <optional>
 #include <shlwapi.h>
 #include <string>
 #include <string_view>
@@ -15,7 +21,9 @@
 
 namespace {
 
+using vellicor::ListingOrder;
 using vellicor::NameList;
+using vellicor::test::failingAllocations;
 using vellicor::win32::WindowsNameRules;
 using Names = std::vector<std::wstring>;
 
@@ -194,6 +202,139 @@ TEST(WindowsNameRules, matchesAsPathMatchSpecDoes) {
             << pattern;
     }
     EXPECT_EQ(shown(list, matchingInOrder(rules, list, "*.*")).size(), names.size());
+}
+
+// The order of a listing told of its names in batches of batch, each in the listing
+// as it then stands (it grows, and its buffer moves, after), then finished; the
+// rules' listingOrder, or their matchingListingOrder for a pattern.
+std::vector<std::uint32_t> orderedWhileRead(const WindowsNameRules& rules, const Names& names,
+                                            std::size_t batch, const char* pattern) {
+    const std::unique_ptr<ListingOrder> order =
+        pattern == nullptr ? rules.listingOrder() : rules.matchingListingOrder(pattern);
+    NameList list;
+    std::size_t told = 0;
+    for (const std::wstring& name : names) {
+        list.add(name);
+        if (list.size() - told == batch) {
+            order->read(list, told);
+            told = list.size();
+        }
+    }
+    std::vector<std::uint32_t> rows(20, 99);
+    order->finish(list, rows);
+    return rows;
+}
+
+std::vector<std::uint32_t> wholeOrder(const WindowsNameRules& rules, const NameList& list,
+                                      const char* pattern) {
+    return pattern == nullptr ? inOrder(rules, list) : matchingInOrder(rules, list, pattern);
+}
+
+struct ReadOrderRow {
+    const char* name;
+    std::size_t count;
+    std::size_t batch;
+    const char* pattern;
+};
+
+// The orders made while a listing is read against the rules' orders of the whole
+// listing: batches as the reader hands them and of other sizes, none at all, and the
+// patterns that take every name and some.
+TEST(WindowsNameRules, ordersAListingWhileItIsReadAsWhenItIsWhole) {
+    const std::vector<ReadOrderRow> rows{
+        {"ties, the reader's batches and a tail", 20000, 4096, nullptr},
+        {"ties, no tail", 8192, 4096, nullptr},
+        {"a batch and one name", 4097, 4096, nullptr},
+        {"no batch before the end", 4095, 4096, nullptr},
+        {"an empty listing", 0, 4096, nullptr},
+        {"batches of a thousand", 9001, 1000, nullptr},
+        {"batches one name over the reader's", 9000, 4097, nullptr},
+        {"batches of seven names", 3000, 7, nullptr},
+        {"every name, by *.*", 10000, 4096, "*.*"},
+        {"every name, by *", 10000, 4096, "*"},
+        {"some names", 10000, 4096, "gauge1*"},
+        {"some names, case ignored, batches of a thousand", 10000, 1000, "*_A0?"},
+        {"no name", 9000, 4096, "*.cfg"},
+    };
+    const WindowsNameRules rules;
+    for (const ReadOrderRow& row : rows) {
+        Names names;
+        for (std::size_t index = 0; index < row.count; ++index) {
+            names.push_back(tiedName(index));
+        }
+        const std::vector<std::uint32_t> expected = wholeOrder(rules, listing(names), row.pattern);
+        const std::vector<std::uint32_t> order =
+            orderedWhileRead(rules, names, row.batch, row.pattern);
+        EXPECT_TRUE(order == expected)
+            << row.name << ": first difference at " << firstDifference(order, expected);
+    }
+}
+
+// A failed listing destroys its orders unfinished, with their workers busy: every one
+// has ended when it is gone, and the next listing's order is whole.
+TEST(WindowsNameRules, endsAListingOrderDestroyedUnfinished) {
+    const WindowsNameRules rules;
+    Names names;
+    for (std::size_t index = 0; index < 20000; ++index) {
+        names.push_back(tiedName(index));
+    }
+    for (const char* pattern : {static_cast<const char*>(nullptr), "gauge1*"}) {
+        NameList list;
+        {
+            const std::unique_ptr<ListingOrder> order =
+                pattern == nullptr ? rules.listingOrder() : rules.matchingListingOrder(pattern);
+            for (std::size_t index = 0; index < names.size(); ++index) {
+                list.add(names[index]);
+                if (list.size() % 4096 == 0) {
+                    order->read(list, list.size() - 4096);
+                }
+            }
+        }
+        EXPECT_TRUE(orderedWhileRead(rules, names, 4096, pattern) ==
+                    wholeOrder(rules, list, pattern))
+            << (pattern == nullptr ? "every name" : pattern);
+    }
+}
+
+// Each allocation of a listing's order failed in turn (a copy of a batch, a piece, a
+// merge's buffer, a worker's start): the order is the same, made on fewer threads, on
+// the calling thread, or from the whole listing at finish.
+TEST(WindowsNameRules, ordersAListingWhileItIsReadWhenMemoryFails) {
+    const WindowsNameRules rules;
+    Names names;
+    for (std::size_t index = 0; index < 1300; ++index) {
+        names.push_back(tiedName(index));
+    }
+    // The listing as the two batches and the end find it, made before anything fails.
+    const std::vector<NameList> stages{listing(Names(names.begin(), names.begin() + 500)),
+                                       listing(Names(names.begin(), names.begin() + 1000)),
+                                       listing(names)};
+    for (const char* pattern : {static_cast<const char*>(nullptr), "gauge1*"}) {
+        const std::vector<std::uint32_t> expected = wholeOrder(rules, stages.back(), pattern);
+        const auto orderOnce = [&](long succeeding) {
+            const std::unique_ptr<ListingOrder> order =
+                pattern == nullptr ? rules.listingOrder() : rules.matchingListingOrder(pattern);
+            std::vector<std::uint32_t> rows(20, 99);
+            rows.reserve(names.size());
+            failingAllocations.allowed = succeeding;
+            order->read(stages[0], 0);
+            order->read(stages[1], 500);
+            order->finish(stages[2], rows);
+            failingAllocations.allowed = -1;
+            return rows;
+        };
+        failingAllocations.made = 0;
+        orderOnce(-1);
+        const long allocations = failingAllocations.made;
+        ASSERT_GT(allocations, 10);
+        for (long succeeding = 0; succeeding <= allocations; ++succeeding) {
+            const std::vector<std::uint32_t> order = orderOnce(succeeding);
+            EXPECT_TRUE(order == expected)
+                << (pattern == nullptr ? "every name" : pattern) << ", the " << succeeding
+                << "th allocation failing: first difference at "
+                << firstDifference(order, expected);
+        }
+    }
 }
 
 } // namespace
