@@ -283,8 +283,8 @@ TEST(WindowsNameRules, endsAListingOrderDestroyedUnfinished) {
         {
             const std::unique_ptr<ListingOrder> order =
                 pattern == nullptr ? rules.listingOrder() : rules.matchingListingOrder(pattern);
-            for (std::size_t index = 0; index < names.size(); ++index) {
-                list.add(names[index]);
+            for (const std::wstring& name : names) {
+                list.add(name);
                 if (list.size() % 4096 == 0) {
                     order->read(list, list.size() - 4096);
                 }
