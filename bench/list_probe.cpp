@@ -87,6 +87,7 @@ std::optional<Clock::time_point> untilLastFrame(const EventCounter& events, int 
     Clock::time_point lastActivity = start;
     for (;;) {
         const int before = events.paints;
+        const int keysBefore = events.keys;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         const bool hasKey = events.keys >= keys;
@@ -97,6 +98,11 @@ std::optional<Clock::time_point> untilLastFrame(const EventCounter& events, int 
             continue;
         }
         const Clock::time_point now = Clock::now();
+        // A key handled is activity too: the frame it posts is due at once, and a
+        // sleep before it would count the probe's rest as the program's time.
+        if (events.keys != keysBefore) {
+            lastActivity = now;
+        }
         if (((lastFrame || keys < 0) && now - lastActivity > quiet) || now - start > limit) {
             return lastFrame;
         }
