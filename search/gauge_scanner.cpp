@@ -28,8 +28,6 @@ bool startsEntry(const char* p) {
 }
 
 #if defined(__SSE2__)
-// Sixteen bytes at a time, inline: between two "g"s of a panel file there are some
-// sixty bytes, too few for a call to memchr to pay for itself.
 __m128i load16(const char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); // NOLINT(*-reinterpret-cast)
 }
@@ -169,6 +167,10 @@ std::size_t writeGaugesPortable(std::string_view content, char* const out) {
 #if defined(__SSE2__)
 std::size_t writeGaugesSse2(std::string_view content, char* const out) {
     content = scanned(content);
+    // Fewer bytes than "gauge??=" hold no entry (and may come without any bytes at all).
+    if (content.size() < 8) {
+        return 0;
+    }
     const char* const begin = content.data();
     const char* const end = begin + content.size();
     const __m128i comma = _mm_set1_epi8(',');

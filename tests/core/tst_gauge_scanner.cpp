@@ -83,6 +83,14 @@ const auto writeWays = std::to_array<std::pair<const char*, WriteGauges>>({
 
 class Scan : public testing::TestWithParam<ScanRow> {};
 
+TEST(GaugeScanner, noBytesAtAllGiveNoText) {
+    for (const auto& [way, write] : writeWays) {
+        char room = '\x7f';
+        EXPECT_EQ(write(std::string_view(), &room), 0U) << way;
+        EXPECT_EQ(room, '\x7f') << way;
+    }
+}
+
 TEST_P(Scan, findsTheEntries) {
     const ScanRow& row = GetParam();
 
