@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,43 @@ private:
     unsigned threads_;
     // The fewest names a slice holds (fewer slices then).
     std::size_t sliceNames_;
+};
+
+// An ASCII listing's order (NameOrder::orderAscii's) made while the listing is read.
+// Each run of names read is copied, and on a thread of the order's own its names' keys
+// are built, sorted by their first sixteen bytes and merged into those before, so that
+// read costs the copy alone. finish orders the names read after the last run, merges
+// what is left into the order (over threads when the runs are alike in size), and then
+// orders the names alike in their first sixteen bytes among themselves, from the whole
+// listing. Only the keys are kept, not the names. Not for use from two threads at once.
+class AsciiOrderWhileRead {
+public:
+    // Whether a name is ordered; called on the order's threads, each with a copy of its
+    // own (empty: every name is).
+    using Keep = std::function<bool(NameList::View)>;
+
+    explicit AsciiOrderWhileRead(Keep keep = {});
+    // The final merge over threads (as NameOrder's) from mergedFrom names on, and names
+    // alike in sixteen bytes ordered apart by a NameOrder from apartFrom of them on.
+    AsciiOrderWhileRead(Keep keep, unsigned threads, std::size_t mergedFrom, std::size_t apartFrom);
+    AsciiOrderWhileRead(const AsciiOrderWhileRead&) = delete;
+    AsciiOrderWhileRead& operator=(const AsciiOrderWhileRead&) = delete;
+    AsciiOrderWhileRead(AsciiOrderWhileRead&&) = delete;
+    AsciiOrderWhileRead& operator=(AsciiOrderWhileRead&&) = delete;
+    // Stops the order's thread, unfinished if need be.
+    ~AsciiOrderWhileRead();
+
+    // names[from, names.size()) are new; names is read only during the call.
+    void read(const NameList& names, std::size_t from);
+    // names, the whole listing (what read was told of, and maybe more): the indexes of
+    // the names kept, in order, into order. False when the listing cannot be ordered
+    // so (a name not in ASCII, no memory or no thread for the work): the caller then
+    // orders it whole, and order holds nothing of use.
+    [[nodiscard]] bool finish(const NameList& names, std::vector<std::uint32_t>& order);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // The same orders, each with buffers of its own.

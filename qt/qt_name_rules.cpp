@@ -8,7 +8,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <new>
+#include <optional>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 namespace vellicor {
 
@@ -22,6 +26,78 @@ bool isAscii(const NameList& names) {
         return static_cast<std::make_unsigned_t<NameList::Char>>(unit) < 0x80;
     });
 }
+
+// Whether an ASCII name matches a pattern, through a buffer of its own: each thread
+// that matches has a copy.
+class AsciiMatch {
+public:
+    explicit AsciiMatch(const WildcardPattern& pattern)
+        : pattern_(pattern) {}
+
+    bool operator()(NameList::View units) {
+        if (!pattern_.mayMatchLength(static_cast<qsizetype>(units.size()))) {
+            return false;
+        }
+        name_.resize(static_cast<qsizetype>(units.size()));
+        std::transform(units.begin(), units.end(), name_.data(),
+                       [](NameList::Char unit) { return QChar(static_cast<char16_t>(unit)); });
+        return pattern_.matches(name_);
+    }
+
+private:
+    WildcardPattern pattern_;
+    QString name_;
+};
+
+// The rules' order of one listing: an ASCII one ordered as it is read, any other (or
+// one that cannot be so) by the rules at the end, and so is a listing shorter than a
+// run of names read, through the rules' kept buffers. pattern: none for every name.
+class QtListingOrder final : public ListingOrder {
+public:
+    QtListingOrder(const QtNameRules& rules, std::optional<std::string> pattern)
+        : rules_(rules)
+        , pattern_(std::move(pattern)) {}
+
+    void read(const NameList& names, std::size_t from) override {
+        // The empty pattern matches nothing: nothing to order.
+        if (isWhole_ || (pattern_ && pattern_->empty())) {
+            return;
+        }
+        if (!whileRead_) {
+            try {
+                const std::optional<WildcardPattern> prepared =
+                    pattern_ ? std::optional<WildcardPattern>(toQString(*pattern_)) : std::nullopt;
+                if (!prepared || prepared->matchesEverything()) {
+                    whileRead_.emplace();
+                } else {
+                    whileRead_.emplace(AsciiMatch(*prepared));
+                }
+            } catch (const std::bad_alloc&) {
+                isWhole_ = true;
+                return;
+            }
+        }
+        whileRead_->read(names, from);
+    }
+
+    void finish(const NameList& names, std::vector<std::uint32_t>& order) override {
+        if (whileRead_ && whileRead_->finish(names, order)) {
+            return;
+        }
+        if (pattern_) {
+            rules_.matchingInOrder(names, *pattern_, order);
+        } else {
+            rules_.inOrder(names, order);
+        }
+    }
+
+private:
+    const QtNameRules& rules_;
+    std::optional<std::string> pattern_;
+    std::optional<AsciiOrderWhileRead> whileRead_;
+    // Ordered whole at the end, for want of memory.
+    bool isWhole_ = false;
+};
 
 } // namespace
 
@@ -99,6 +175,14 @@ void QtNameRules::matchingInOrder(const NameList& names, std::string_view patter
     for (std::uint32_t& index : order) {
         index = files[index];
     }
+}
+
+std::unique_ptr<ListingOrder> QtNameRules::listingOrder() const {
+    return std::make_unique<QtListingOrder>(*this, std::nullopt);
+}
+
+std::unique_ptr<ListingOrder> QtNameRules::matchingListingOrder(std::string_view pattern) const {
+    return std::make_unique<QtListingOrder>(*this, std::string(pattern));
 }
 
 } // namespace vellicor

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <string_view>
 
 namespace vellicor {
@@ -20,6 +21,12 @@ public:
     void inOrder(const NameList& names, std::vector<std::uint32_t>& order) const override;
     void matchingInOrder(const NameList& names, std::string_view pattern,
                          std::vector<std::uint32_t>& order) const override;
+    // Orders an ASCII listing as it is read (see AsciiOrderWhileRead); any other is
+    // ordered whole at the end, as inOrder and matchingInOrder order it. Each order
+    // made is used on one thread; its finish may order through these rules' buffers.
+    [[nodiscard]] std::unique_ptr<ListingOrder> listingOrder() const override;
+    [[nodiscard]] std::unique_ptr<ListingOrder>
+    matchingListingOrder(std::string_view pattern) const override;
 
 private:
     // The sort's buffers, kept from one listing to the next.

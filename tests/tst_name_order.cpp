@@ -2,6 +2,7 @@
 // on many names that share long beginnings, differ in case, carry accents, or reach
 // beyond the BMP: the cases where a shortcut in the order would show.
 #include "qt/name_order.h"
+#include "qt/qt_name_rules.h"
 
 #include <QString>
 #include <QTest>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +27,11 @@ private Q_SLOTS:
     void ordersListingsOfEveryShape_data();
     void ordersListingsOfEveryShape();
     void ordersEachListingOverTheLastOnesBuffers();
+    void ordersWhileRead_data();
+    void ordersWhileRead();
+    void rulesOrderAsTheyRead_data();
+    void rulesOrderAsTheyRead();
+    void stopsUnfinished();
 };
 
 namespace {
@@ -334,6 +342,219 @@ void TestNameOrder::ordersEachListingOverTheLastOnesBuffers() {
             QCOMPARE(inOrder(names, {picked.begin(), picked.end()}), expectedOrder(pickedNames));
         }
     }
+}
+
+namespace {
+
+// A listing as the directory reader builds it: told of every run of names read,
+// from the listing so far, which then grows on (and moves). perRead 0: never told.
+template <typename Order>
+void readInto(Order& order, const QStringList& names, std::size_t perRead,
+              vellicor::NameList& listing) {
+    std::size_t told = 0;
+    for (const QString& name : names) {
+        QVERIFY(listing.add(name.toStdString()));
+        if (perRead != 0 && listing.size() - told == perRead) {
+            order.read(listing, told);
+            told = listing.size();
+        }
+    }
+}
+
+vellicor::NameList listingOf(const QStringList& names) {
+    vellicor::NameList listing;
+    for (const QString& name : names) {
+        listing.add(name.toStdString());
+    }
+    return listing;
+}
+
+// The ways an order made while reading may run: all on one thread at the end, or with
+// the merge cut in parts and every stretch of alike names ordered apart.
+struct WhileReadWay {
+    const char* name;
+    unsigned threads;
+    std::size_t mergedFrom;
+    std::size_t apartFrom;
+};
+constexpr std::array<WhileReadWay, 5> whileReadWays{{
+    {"merged on one thread", 1, SIZE_MAX, SIZE_MAX},
+    {"merged in four parts, alike names apart", 4, 1, 1},
+    {"merged in three parts from 100 names, alike names apart from 3", 3, 100, 3},
+    {"merged in eight parts, alike names apart from 64", 8, 1, 64},
+    {"with no count of cores", 0, 1, 2},
+}};
+
+// Names placed far apart in a listing that share their first sixteen bytes, so that
+// each run read holds some: case variants, and names that go on past sixteen bytes.
+QStringList alikeAcrossRuns() {
+    QStringList alike = caseVariants(QStringLiteral("panelcfg"));
+    alike += numbered(QStringLiteral("Sixteen bytes __"), 200, 3, QString());
+    alike += numbered(QStringLiteral("sixteen bytes __"), 200, 3, QString());
+    alike += QStringList(100, QStringLiteral("sixteen bytes __"));
+    QStringList names = numbered(QStringLiteral("gauge"), 9000, 6, QStringLiteral(".bmp"));
+    for (qsizetype at = 0; at < alike.size(); ++at) {
+        names.insert(at * 12, alike[at]);
+    }
+    return names;
+}
+
+} // namespace
+
+void TestNameOrder::ordersWhileRead_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("perRead");
+
+    const QStringList mixed = numbered(QStringLiteral("Texture"), 1500, 6, QString()) +
+                              numbered(QStringLiteral("texture"), 1500, 6, QStringLiteral("x"));
+    QStringList reversed = expectedOrder(mixed);
+    std::reverse(reversed.begin(), reversed.end());
+    const std::vector<std::pair<const char*, QStringList>> listings = {
+        {"alike in sixteen bytes across runs", alikeAcrossRuns()},
+        {"long shared stems",
+         numbered(QStringLiteral("Flight Simulator Aircraft Panel "), 3000, 5,
+                  QStringLiteral(".cfg")) +
+             numbered(QStringLiteral("FLIGHT SIMULATOR AIRCRAFT PANEL "), 500, 5, QString())},
+        {"around sixteen bytes",
+         numbered(QStringLiteral("aircraft"), 400, 7, QString()) +
+             numbered(QStringLiteral("aircraft"), 400, 8, QString()) +
+             numbered(QStringLiteral("Aircraft"), 400, 9, QString()) +
+             numbered(QStringLiteral("aircraft_"), 300, 7, QStringLiteral("_"))},
+        {"the same name many times",
+         QStringList(3000, QStringLiteral("Gauge")) + QStringList(3000, QStringLiteral("gauge"))},
+        {"empty names", QStringList(40, QString()) +
+                            numbered(QStringLiteral("a"), 300, 3, QString()) +
+                            QStringList{QStringLiteral("A"), QStringLiteral("a"), QString()}},
+        {"in order already", expectedOrder(mixed)},
+        {"in reverse order", reversed},
+    };
+    for (const auto& [name, names] : listings) {
+        // The reader's own runs, runs that leave a tail of one name or none, single
+        // names, and no run at all.
+        for (const int perRead : {4096, 1000, 7, 1, 0}) {
+            QTest::addRow("%s, %d names a run", name, perRead) << names << perRead;
+        }
+    }
+    QTest::newRow("a large folder, the reader's runs")
+        << numbered(QStringLiteral("Gauge"), 30000, 6, QStringLiteral(".bmp")) +
+               numbered(QStringLiteral("gauge"), 10000, 6, QStringLiteral(".BMP"))
+        << 4096;
+    QTest::newRow("one run exactly")
+        << numbered(QStringLiteral("Gauge"), 4096, 6, QString()) << 4096;
+    QTest::newRow("no names") << QStringList() << 4096;
+}
+
+// The order made while the names are read, of every name or of some, is NameOrder's
+// own, index for index, however the names come and the merge runs.
+void TestNameOrder::ordersWhileRead() {
+    QFETCH(QStringList, names);
+    QFETCH(int, perRead);
+    const vellicor::NameList whole = listingOf(names);
+    // Every name, and those of an even number of units.
+    for (const bool isEveryName : {true, false}) {
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t index = 0; index < whole.size(); ++index) {
+            if (isEveryName || whole[index].size() % 2 == 0) {
+                expected.push_back(index);
+            }
+        }
+        vellicor::NameOrder(SIZE_MAX, 1).orderAscii(whole, expected);
+        const vellicor::AsciiOrderWhileRead::Keep keep = isEveryName
+                                                             ? vellicor::AsciiOrderWhileRead::Keep()
+                                                             : [](vellicor::NameList::View name) {
+                                                                   return name.size() % 2 == 0;
+                                                               };
+        for (const WhileReadWay& way : whileReadWays) {
+            vellicor::AsciiOrderWhileRead order(keep, way.threads, way.mergedFrom, way.apartFrom);
+            vellicor::NameList listing;
+            readInto(order, names, static_cast<std::size_t>(perRead), listing);
+            std::vector<std::uint32_t> ordered{7, 7, 7};
+            QVERIFY2(order.finish(listing, ordered), way.name);
+            QVERIFY2(ordered == expected, way.name);
+        }
+    }
+}
+
+void TestNameOrder::rulesOrderAsTheyRead_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("perRead");
+
+    const QStringList files = numbered(QStringLiteral("gauge"), 3000, 5, QStringLiteral(".bmp")) +
+                              numbered(QStringLiteral("Panel"), 3000, 5, QStringLiteral(".CFG")) +
+                              numbered(QStringLiteral("sound"), 3000, 5, QStringLiteral(".cfg")) +
+                              caseVariants(QStringLiteral("panel.cfg"));
+    QTest::newRow("ASCII") << files << 4096;
+    QTest::newRow("ASCII, a run of 1,000") << files << 1000;
+    // Two names that the listing's own bytes would order the other way round.
+    const auto withUmlauts = [&files](qsizetype at) {
+        QStringList names = files;
+        names[at] = QStringLiteral("\u00E4a.cfg");
+        names[at + 1] = QStringLiteral("\u00C4b.cfg");
+        return names;
+    };
+    QTest::newRow("not ASCII in the first run") << withUmlauts(10) << 4096;
+    QTest::newRow("not ASCII in a later run") << withUmlauts(5000) << 4096;
+    QTest::newRow("not ASCII after the last run") << withUmlauts(files.size() - 2) << 4096;
+    QStringList beyond = files;
+    beyond[4500] = QStringLiteral("\U00010400.cfg");
+    QTest::newRow("beyond the BMP") << beyond << 1000;
+    QTest::newRow("fewer names than a run") << files.mid(0, 4000) << 4096;
+    QTest::newRow("no names") << QStringList() << 4096;
+}
+
+// The rules' orders made while reading give what inOrder and matchingInOrder give,
+// for every pattern, ASCII or not.
+void TestNameOrder::rulesOrderAsTheyRead() {
+    QFETCH(QStringList, names);
+    QFETCH(int, perRead);
+    const vellicor::QtNameRules rules;
+    const vellicor::NameList whole = listingOf(names);
+    const std::vector<std::optional<std::string>> patterns = {std::nullopt, "*.*", "*", "*.cfg",
+                                                              "PANEL.CFG",  "*.?", "",  "*.bmp;"};
+    for (const std::optional<std::string>& pattern : patterns) {
+        const char* const shown = pattern ? pattern->c_str() : "every name";
+        std::vector<std::uint32_t> expected;
+        if (pattern) {
+            rules.matchingInOrder(whole, *pattern, expected);
+        } else {
+            rules.inOrder(whole, expected);
+        }
+        const std::unique_ptr<vellicor::ListingOrder> order =
+            pattern ? rules.matchingListingOrder(*pattern) : rules.listingOrder();
+        vellicor::NameList listing;
+        readInto(*order, names, static_cast<std::size_t>(perRead), listing);
+        std::vector<std::uint32_t> ordered{7, 7, 7};
+        order->finish(listing, ordered);
+        QVERIFY2(ordered == expected, shown);
+    }
+}
+
+// Orders left unfinished, as a failed listing leaves them, stop their work; one made
+// after orders as if alone.
+void TestNameOrder::stopsUnfinished() {
+    const QStringList names = numbered(QStringLiteral("Gauge"), 20000, 6, QStringLiteral(".bmp"));
+    for (const int perRead : {4096, 1, 0}) {
+        for (int time = 0; time < 5; ++time) {
+            vellicor::AsciiOrderWhileRead order;
+            vellicor::NameList listing;
+            readInto(order, names, static_cast<std::size_t>(perRead), listing);
+        }
+    }
+    const vellicor::QtNameRules rules;
+    {
+        const std::unique_ptr<vellicor::ListingOrder> unfinished =
+            rules.matchingListingOrder("*.bmp");
+        vellicor::NameList listing;
+        readInto(*unfinished, names, 4096, listing);
+    }
+    const std::unique_ptr<vellicor::ListingOrder> order = rules.listingOrder();
+    vellicor::NameList listing;
+    readInto(*order, names, 4096, listing);
+    std::vector<std::uint32_t> ordered;
+    order->finish(listing, ordered);
+    std::vector<std::uint32_t> expected;
+    rules.inOrder(listing, expected);
+    QCOMPARE(ordered, expected);
 }
 
 QTEST_GUILESS_MAIN(TestNameOrder)

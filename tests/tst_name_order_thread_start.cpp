@@ -1,9 +1,11 @@
 // The sliced name order when its threads cannot all be started for want of memory: the
 // jobs of the threads that did not start run on the calling thread, and the order comes
-// out as on one thread. The program's operator new is replaced here
-// (support/failing_allocations.h), so that a test can let a few small allocations (a
-// thread's state is one) succeed and fail the rest.
+// out as on one thread. Likewise the order made while a listing is read, which gives up
+// when its own thread or memory is missing, and the rules then order the listing whole. The
+// program's operator new is replaced here (support/failing_allocations.h), so that a test can let a
+// few small allocations (a thread's state is one) succeed and fail the rest.
 #include "qt/name_order.h"
+#include "qt/qt_name_rules.h"
 #include "support/failing_allocations.h"
 
 #include <QString>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -23,6 +26,8 @@ class TestNameOrderThreadStart : public QObject {
 private Q_SLOTS:
     void ordersAsOnOneThread_data();
     void ordersAsOnOneThread();
+    void ordersWhileReadAsOnOneThread_data();
+    void ordersWhileReadAsOnOneThread();
 };
 
 void TestNameOrderThreadStart::ordersAsOnOneThread_data() {
@@ -72,6 +77,76 @@ void TestNameOrderThreadStart::ordersAsOnOneThread() {
     failingAllocations.below = SIZE_MAX;
     QCOMPARE(order, expected);
     QCOMPARE(allOrder, expected);
+}
+
+void TestNameOrderThreadStart::ordersWhileReadAsOnOneThread_data() {
+    QTest::addColumn<bool>("isSmallOnly");
+    QTest::addColumn<int>("allowed");
+    // The order's thread, its copies of the names read, its runs and merges, and the
+    // final merge's threads, each failing in turn.
+    for (const bool isSmallOnly : {true, false}) {
+        for (int allowed = 0; allowed <= 48; ++allowed) {
+            QTest::addRow("%s, the first %d of them made",
+                          isSmallOnly ? "allocations as small as a thread's state"
+                                      : "any allocation",
+                          allowed)
+                << isSmallOnly << allowed;
+        }
+    }
+}
+
+void TestNameOrderThreadStart::ordersWhileReadAsOnOneThread() {
+    QFETCH(bool, isSmallOnly);
+    QFETCH(int, allowed);
+    constexpr std::size_t perRead = 500;
+    std::mt19937 random(20261226);
+    vellicor::NameList whole;
+    // The listing as each read is told of it, made beforehand: nothing of the test's
+    // own fails.
+    std::vector<vellicor::NameList> sofar;
+    for (int i = 0; i < 3200; ++i) {
+        const QString name = (i % 2 == 0 ? QStringLiteral("Gauge") : QStringLiteral("gauge")) +
+                             QString::number(random() % 1000);
+        QVERIFY(whole.add(name.toStdString()));
+        if (whole.size() % perRead == 0) {
+            sofar.push_back(whole);
+        }
+    }
+    std::vector<std::uint32_t> expected;
+    vellicor::NameOrder(SIZE_MAX, 1).orderAllAscii(whole, expected);
+    const auto readAll = [&sofar](auto& order) {
+        for (std::size_t read = 0; read < sofar.size(); ++read) {
+            order.read(sofar[read], read * perRead);
+        }
+    };
+
+    // On its own: the order, or none when something failed.
+    vellicor::AsciiOrderWhileRead whileRead({}, 4, 1, 1);
+    std::vector<std::uint32_t> order(whole.size());
+    failingAllocations.below = isSmallOnly ? 512 : SIZE_MAX;
+    failingAllocations.allowed = allowed;
+    readAll(whileRead);
+    const bool isOrdered = whileRead.finish(whole, order);
+    failingAllocations.allowed = -1;
+    failingAllocations.below = SIZE_MAX;
+    if (isOrdered) {
+        QCOMPARE(order, expected);
+    }
+    if (!isSmallOnly) {
+        return;
+    }
+    // Through the rules, which order the listing whole when it failed: the order
+    // always. (Their own order of the whole listing needs the memory that does not fail.)
+    const vellicor::QtNameRules rules;
+    const std::unique_ptr<vellicor::ListingOrder> listingOrder = rules.listingOrder();
+    std::vector<std::uint32_t> rulesOrder(whole.size());
+    failingAllocations.below = 512;
+    failingAllocations.allowed = allowed;
+    readAll(*listingOrder);
+    listingOrder->finish(whole, rulesOrder);
+    failingAllocations.allowed = -1;
+    failingAllocations.below = SIZE_MAX;
+    QCOMPARE(rulesOrder, expected);
 }
 
 QTEST_GUILESS_MAIN(TestNameOrderThreadStart)
