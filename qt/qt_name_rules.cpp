@@ -31,8 +31,8 @@ bool isAscii(const NameList& names) {
 // that matches has a copy.
 class AsciiMatch {
 public:
-    explicit AsciiMatch(const WildcardPattern& pattern)
-        : pattern_(pattern) {}
+    explicit AsciiMatch(WildcardPattern pattern)
+        : pattern_(std::move(pattern)) {}
 
     bool operator()(NameList::View units) {
         if (!pattern_.mayMatchLength(static_cast<qsizetype>(units.size()))) {
