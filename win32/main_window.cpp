@@ -610,27 +610,14 @@ void MainWindow::showPath(std::string_view path) {
 
 void MainWindow::showDirectoryRows(const DirectoryRows& rows) {
     directoryRows_ = &rows;
-    HWND list = control("Directory");
-    clearRowStates(list);
-    setRowCount(list, static_cast<int>(rows.size()));
-    if (const std::size_t currentRow = rows.currentRow(); currentRow < rows.size()) {
-        const int row = static_cast<int>(currentRow);
-        ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED,
-                              LVIS_SELECTED | LVIS_FOCUSED);
-        ListView_EnsureVisible(list, row, FALSE);
-    }
-    fitColumn(list);
+    const std::size_t currentRow = rows.currentRow();
+    const int current = currentRow < rows.size() ? static_cast<int>(currentRow) : -1;
+    showNewRows(control("Directory"), {static_cast<int>(rows.size()), current, current});
 }
 
 void MainWindow::showFileRows(const FileRows& rows) {
     fileRows_ = &rows;
-    HWND list = control("File");
-    clearRowStates(list);
-    setRowCount(list, static_cast<int>(rows.size()));
-    if (!rows.empty()) {
-        ListView_EnsureVisible(list, 0, FALSE);
-    }
-    fitColumn(list);
+    showNewRows(control("File"), {static_cast<int>(rows.size()), -1, rows.empty() ? -1 : 0});
 }
 
 int MainWindow::selectedFileRow() const {

@@ -159,6 +159,9 @@ void fitColumn(HWND list) {
     ListView_SetColumnWidth(list, 0, LVSCW_AUTOSIZE_USEHEADER);
 }
 
+namespace {
+
+// Gives a virtual list count rows; fitColumn after it fits the column to them.
 void setRowCount(HWND list, int count) {
     // A column's new width repaints the rows shown (under Wine, tens of milliseconds
     // for a full list): when more rows bring the scroll bar, the column takes the
@@ -176,22 +179,78 @@ void setRowCount(HWND list, int count) {
     ListView_SetItemCountEx(list, count, 0);
 }
 
+// No row of the list selected and none focused, without visiting every row.
 void clearRowStates(HWND list) {
     // LVM_SETITEMSTATE of every item (-1) visits each row, a cost that grows with the
     // list: the one selected row (single selection) and the focused one are cleared
-    // alone, and a list without either is left as it is.
+    // alone, in one call when they are the same row, and a list without either is
+    // left as it is.
+    const int focused = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
+    bool isFocusCleared = focused < 0;
     for (int selected = ListView_GetSelectedCount(list); selected > 0; --selected) {
         const int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
         if (row < 0) {
             break;
         }
-        ListView_SetItemState(list, row, 0, LVIS_SELECTED);
+        const bool isFocused = row == focused;
+        ListView_SetItemState(list, row, 0, LVIS_SELECTED | (isFocused ? LVIS_FOCUSED : 0U));
+        isFocusCleared = isFocusCleared || isFocused;
     }
-    if (const int row = ListView_GetNextItem(list, -1, LVNI_FOCUSED); row >= 0) {
-        ListView_SetItemState(list, row, 0, LVIS_FOCUSED);
+    if (!isFocusCleared) {
+        ListView_SetItemState(list, focused, 0, LVIS_FOCUSED);
     }
     if (ListView_GetSelectedCount(list) != 0 || ListView_GetNextItem(list, -1, LVNI_FOCUSED) >= 0) {
         ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+}
+
+// Whether the row is among the whole ones the list shows. (Wine's LVM_ISITEMVISIBLE
+// answers no for some that it shows.)
+bool isInView(HWND list, int row) {
+    const int top = ListView_GetTopIndex(list);
+    return row >= top && row < top + ListView_GetCountPerPage(list);
+}
+
+} // namespace
+
+void showNewRows(HWND list, const NewRows& rows) {
+    // Under Wine a shown list draws its scroll bar at once at every change of the
+    // bar's range or position, some milliseconds each (a new row count draws it
+    // twice, and a bar that comes with its new frame once more), and paints its rows
+    // at once when it scrolls. So, when the count changes or the list will scroll, it
+    // draws nothing until it is done: by the list view's own switch, and the window's,
+    // which Wine's list view leaves on (it is turned back on as it was, and the whole
+    // list painted once in the next paint).
+    const bool isNewCount = rows.count != ListView_GetItemCount(list);
+    const bool isShownRow = rows.shownRow >= 0 && rows.shownRow < rows.count;
+    const bool isDeferred = IsWindowVisible(list) != FALSE &&
+                            (isNewCount || (isShownRow && !isInView(list, rows.shownRow)));
+    if (isDeferred) {
+        SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+        DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
+    }
+    clearRowStates(list);
+    if (isNewCount) {
+        setRowCount(list, rows.count);
+    } else {
+        // The scroll bars stay as they are: only the rows' texts are new.
+        InvalidateRect(list, nullptr, TRUE);
+    }
+    if (rows.chosenRow >= 0 && rows.chosenRow < rows.count) {
+        ListView_SetItemState(list, rows.chosenRow, LVIS_SELECTED | LVIS_FOCUSED,
+                              LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    if (isDeferred) {
+        // The scroll bars take the new count before the list scrolls within it.
+        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    }
+    if (isShownRow) {
+        ListView_EnsureVisible(list, rows.shownRow, FALSE);
+    }
+    fitColumn(list);
+    if (isDeferred) {
+        DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     }
 }
 

@@ -59,11 +59,19 @@ void placeControl(HWND window, std::span<const controls::Control> table,
 // after its rows change, since the bar comes and goes with them.
 void fitColumn(HWND list);
 
-// Gives a virtual list count rows; fitColumn after it fits the column to them.
-void setRowCount(HWND list, int count);
+// A virtual list's new rows: how many, the one chosen (selected and focused; -1:
+// none, the rest neither), and the one scrolled into view (-1: the list stays where
+// it is).
+struct NewRows {
+    int count = 0;
+    int chosenRow = -1;
+    int shownRow = -1;
+};
 
-// No row of the list selected and none focused, without visiting every row.
-void clearRowStates(HWND list);
+// Gives a virtual list its new rows, the column fitted to them. A list whose row count
+// changes on the screen draws nothing until it has the rows, the scroll bar that
+// comes or goes with them and the column, and is then painted once, frame and all.
+void showNewRows(HWND list, const NewRows& rows);
 
 // A window's client area for a size in twips, and the window's size around it.
 [[nodiscard]] SIZE windowSize(const controls::Size& client, const Twips& twips, DWORD style,

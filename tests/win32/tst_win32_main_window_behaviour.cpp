@@ -8,6 +8,8 @@
 #include "win32/windows_name_rules.h"
 #include "window_test_support.h"
 
+#include <algorithm>
+#include <array>
 #include <commctrl.h>
 #include <cstdint>
 #include <filesystem>
@@ -336,6 +338,160 @@ TEST(Win32MainWindow, TheFileColumnFillsTheListAsTheScrollBarComesAndGoes) {
         ASSERT_NE(GetClientRect(files, &client), FALSE);
         EXPECT_EQ(ListView_GetColumnWidth(files, 0), client.right) << isLong;
     }
+}
+
+// Paint messages a list gets, counted by a subclass.
+struct PaintCount {
+    int frames = 0;
+    int erases = 0;
+    int paints = 0;
+};
+
+LRESULT CALLBACK countPaint(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                            UINT_PTR /*id*/, DWORD_PTR data) {
+    auto& count = *reinterpret_cast<PaintCount*>(data);
+    count.frames += message == WM_NCPAINT ? 1 : 0;
+    count.erases += message == WM_ERASEBKGND ? 1 : 0;
+    count.paints += message == WM_PAINT ? 1 : 0;
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// New rows, whether their count changes or not: each list shown, its rows all waiting
+// to be painted and nothing of it painted before, then painted once, frame and all
+// when the count changed; the opened directory chosen and in view; the column beside
+// the scroll bar, which is there when the rows need it.
+TEST(Win32MainWindow, NewRowsArePaintedOnceWithTheListShownAndTheChosenRowInView) {
+    MainWindowFixture fixture;
+    // Five levels of two subdirectories each (each level's listing one row longer than
+    // the last's), the deepest with the files; and "a", whose two subdirectories make
+    // its listing as long as the fixture's own.
+    std::filesystem::path deepest = fixture.directory();
+    for (int level = 0; level < 5; ++level) {
+        std::filesystem::create_directories(deepest / "z");
+        deepest /= "n";
+        std::filesystem::create_directories(deepest);
+    }
+    for (const char* sub : {"x", "y"}) {
+        std::filesystem::create_directories(fixture.directory() / "a" / sub);
+    }
+    for (int file = 0; file < 30; ++file) {
+        ASSERT_TRUE(writeFile(deepest / ("f" + std::to_string(file) + ".cfg"), "x"));
+    }
+    fixture.start();
+    HWND filters = fixture.control("cboFileTypes");
+    SetFocus(filters);
+    pressKey(fixture.window(), filters, VK_END);
+    HWND directory = fixture.control("Directory");
+    HWND files = fixture.control("File");
+    std::array<PaintCount, 2> counts{};
+    SetWindowSubclass(directory, countPaint, 1, reinterpret_cast<DWORD_PTR>(counts.data()));
+    SetWindowSubclass(files, countPaint, 1, reinterpret_cast<DWORD_PTR>(&counts[1]));
+    const std::vector<std::wstring> start = rowTexts(directory);
+    const auto found =
+        std::find(start.begin(), start.end(), fixture.directory().filename().wstring());
+    ASSERT_NE(found, start.end());
+    const auto top = static_cast<int>(found - start.begin());
+    // The subdirectory of that name, below the chosen row; or the row so far below the
+    // fixture's.
+    struct Step {
+        const wchar_t* name;
+        int row;
+    };
+    std::vector<Step> steps = {{L"a", 0}, {nullptr, 0}};
+    for (int level = 1; level <= 5; ++level) {
+        steps.push_back({L"n", 0});
+    }
+    steps.push_back({nullptr, 3});
+    int mostFiles = 0;
+    for (const Step& step : steps) {
+        const std::vector<std::wstring> rows = rowTexts(directory);
+        int row = top + step.row;
+        if (step.name != nullptr) {
+            const auto below =
+                rows.begin() + ListView_GetNextItem(directory, -1, LVNI_SELECTED) + 1;
+            row = static_cast<int>(std::find(below, rows.end(), step.name) - rows.begin());
+        }
+        ASSERT_LT(row, static_cast<int>(rows.size()));
+        const std::wstring& opened = rows[static_cast<std::size_t>(row)];
+        const std::array<int, 2> before = {ListView_GetItemCount(directory),
+                                           ListView_GetItemCount(files)};
+        bool wasInView = true;
+        if (row % 2 == 0) {
+            // Scrolled to first, as the click does, and painted.
+            ListView_EnsureVisible(directory, row, FALSE);
+            pumpMessages(fixture.main(), fixture.window().shortcuts());
+            counts = {};
+            doubleClickRow(directory, row);
+        } else {
+            // Enter with the chosen row scrolled out of view (by the mouse wheel, say).
+            clickRow(directory, row);
+            SetFocus(directory);
+            // In pixels, past the top or the end, where the list no longer shows it.
+            const int perPage = ListView_GetCountPerPage(directory);
+            if (row >= perPage || row < static_cast<int>(rows.size()) - perPage) {
+                ListView_Scroll(directory, 0, row >= perPage ? -100000 : 100000);
+                wasInView = false;
+                const int first = ListView_GetTopIndex(directory);
+                EXPECT_TRUE(row < first || row >= first + perPage);
+            }
+            pumpMessages(fixture.main(), fixture.window().shortcuts());
+            counts = {};
+            // What the dialog manager makes of the key, which the list does not see.
+            SendMessageW(fixture.main(), WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+        }
+        const std::array<PaintCount, 2> during = counts;
+        SCOPED_TRACE(testing::Message() << "row " << row << " of " << rows.size() << ", now "
+                                        << ListView_GetItemCount(directory) << " rows");
+        // A list whose count changed, or that scrolled, has its frame painted too.
+        std::array<bool, 2> isNewFrame{};
+        for (std::size_t list = 0; list < 2; ++list) {
+            HWND shown = list == 0 ? directory : files;
+            isNewFrame[list] =
+                ListView_GetItemCount(shown) != before[list] || (list == 0 && !wasInView);
+            EXPECT_TRUE(IsWindowVisible(shown)) << list;
+            // Nothing painted yet, and all the rows waiting for the paint.
+            EXPECT_EQ(during[list].paints, 0) << list;
+            RECT client{};
+            RECT waiting{};
+            ASSERT_NE(GetClientRect(shown, &client), FALSE);
+            EXPECT_NE(GetUpdateRect(shown, &waiting, FALSE), FALSE) << list;
+            EXPECT_TRUE(EqualRect(&waiting, &client) != FALSE) << list;
+        }
+        counts = {};
+        pumpMessages(fixture.main(), fixture.window().shortcuts());
+        for (std::size_t list = 0; list < 2; ++list) {
+            HWND shown = list == 0 ? directory : files;
+            EXPECT_EQ(counts[list].paints, 1) << list;
+            // Its frame once at most (a sibling's new frame may have had it painted
+            // already, with the rows waiting).
+            EXPECT_EQ(during[list].frames + counts[list].frames, isNewFrame[list] ? 1 : 0) << list;
+            RECT waiting{};
+            EXPECT_EQ(GetUpdateRect(shown, &waiting, FALSE), FALSE) << list;
+            const auto style = static_cast<DWORD>(GetWindowLongPtrW(shown, GWL_STYLE));
+            EXPECT_EQ((style & WS_VSCROLL) != 0,
+                      ListView_GetItemCount(shown) > ListView_GetCountPerPage(shown))
+                << list;
+            EXPECT_EQ(style & WS_HSCROLL, 0U) << list;
+            RECT client{};
+            ASSERT_NE(GetClientRect(shown, &client), FALSE);
+            EXPECT_EQ(ListView_GetColumnWidth(shown, 0), client.right) << list;
+        }
+        const int chosen = ListView_GetNextItem(directory, -1, LVNI_SELECTED);
+        ASSERT_GE(chosen, 0);
+        EXPECT_EQ(rowTexts(directory)[static_cast<std::size_t>(chosen)], opened);
+        EXPECT_EQ(ListView_GetNextItem(directory, -1, LVNI_FOCUSED), chosen);
+        EXPECT_EQ(ListView_GetSelectedCount(directory), 1U);
+        const int first = ListView_GetTopIndex(directory);
+        EXPECT_GE(chosen, first);
+        EXPECT_LT(chosen, first + ListView_GetCountPerPage(directory));
+        EXPECT_EQ(ListView_GetTopIndex(files), 0);
+        mostFiles = std::max(mostFiles, ListView_GetItemCount(files));
+    }
+    // The files came, with the file list's scroll bar, and went.
+    EXPECT_EQ(mostFiles, 30);
+    EXPECT_EQ(ListView_GetItemCount(files), 0);
+    EXPECT_EQ(rowTexts(files).size(), 0U);
+    EXPECT_TRUE(fixture.boxes.asked.empty());
 }
 
 // The lists' order is Explorer's, digits by their value; names equal to it by their
