@@ -3,8 +3,10 @@
 #include "win32/parallel_stable_sort.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <list>
 #include <mutex>
@@ -19,9 +21,10 @@ namespace vellicor::win32 {
 // Sorts items that come in batches while they come, so that little is left to do when
 // the last has come: each batch is cut into pieces that worker threads sort (dropping
 // the items keep refuses), and sorted runs are merged in the background as a binary
-// counter pairs them; finish sorts the tail on every thread and merges what remains,
-// each merge cut at its output's co-ranks so that all threads share it. The result is
-// exactly one std::stable_sort's of the kept items in the order they were added.
+// counter pairs them, and with a neighbour up to twice their size; finish sorts the
+// tail on every thread and merges what remains, each merge cut at its output's
+// co-ranks so that all threads share it. The result is exactly one std::stable_sort's
+// of the kept items in the order they were added.
 //
 // add copies the items and never waits for the workers. Beside the calling thread at
 // most threads - 1 workers run. A worker that cannot be started, or a merge's buffer
@@ -86,11 +89,12 @@ public:
                 }
             }
             const RunIterator right = std::next(left);
+            const std::size_t total = pairSize(left);
             lock.unlock();
             std::vector<Item> merged;
             bool hasBuffer = true;
             try {
-                merged.resize(pairSize(left));
+                merged.resize(total);
             } catch (const std::bad_alloc&) {
                 hasBuffer = false;
             }
@@ -99,6 +103,9 @@ public:
                 gather(sorted);
                 return;
             }
+            // The workers that find nothing to do once the last merge is posted end at
+            // once, rather than all at the end.
+            isWindingDown_ = runs_.size() == 2;
             startMerge(left, right, std::move(merged));
             wake(lock, true);
             drain(lock);
@@ -114,11 +121,19 @@ private:
     // queued: to be sorted; claimed: to be merged with its buddy, once the buffer is had.
     enum class State { queued, sorting, ready, claimed, merging };
 
-    // A stretch of the added items, pieces [first, first + 2^level) while merged in the
-    // background: sorted once ready, or being made from left and right by shares.
+    // A share of a merge gallops through the larger run where the other has this many
+    // times fewer items.
+    static constexpr std::size_t gallopRatio = 8;
+    static constexpr std::size_t idleRatio = 32;
+    static constexpr int spinLimit = 20000;
+
+    // A stretch of the added items, pieces [first, first + 2^level) while merged with its
+    // buddies (isFree once merged by size instead): sorted once ready, or being made
+    // from left and right by shares.
     struct Run {
         std::size_t first = 0;
         unsigned level = 0;
+        bool isFree = false;
         State state = State::queued;
         // Its background merge's buffer could not be had: finish merges it.
         bool isStuck = false;
@@ -182,6 +197,7 @@ private:
     }
 
     void post(Run& run) {
+        ++changes_;
         run.nextTask = nullptr;
         if (tail_ != nullptr) {
             tail_->nextTask = &run;
@@ -233,8 +249,49 @@ private:
         using parallel_sort_detail::coRank;
         const std::size_t fromFirst = coRank(first, firstSize, second, secondSize, outBegin, less_);
         const std::size_t toFirst = coRank(first, firstSize, second, secondSize, outEnd, less_);
-        std::merge(first + fromFirst, first + toFirst, second + (outBegin - fromFirst),
-                   second + (outEnd - toFirst), run.items.begin() + outBegin, less_);
+        const Item* const firstEnd = first + toFirst;
+        const Item* const secondEnd = second + (outEnd - toFirst);
+        first += fromFirst;
+        second += outBegin - fromFirst;
+        Item* out = run.items.data() + outBegin;
+        const auto firstCount = static_cast<std::size_t>(firstEnd - first);
+        const auto secondCount = static_cast<std::size_t>(secondEnd - second);
+        if (secondCount * gallopRatio < firstCount) {
+            // Each of the few finds its place among the many by doubling steps, which
+            // costs far fewer calls of less than a merge's one per item.
+            for (; second != secondEnd; ++second) {
+                const Item* const past = firstPast(
+                    first, firstEnd, [&](const Item& item) { return less_(*second, item); });
+                out = std::copy(first, past, out);
+                first = past;
+                *out++ = *second;
+            }
+            std::copy(first, firstEnd, out);
+        } else if (firstCount * gallopRatio < secondCount) {
+            for (; first != firstEnd; ++first) {
+                const Item* const past = firstPast(
+                    second, secondEnd, [&](const Item& item) { return !less_(item, *first); });
+                out = std::copy(second, past, out);
+                second = past;
+                *out++ = *first;
+            }
+            std::copy(second, secondEnd, out);
+        } else {
+            std::merge(first, firstEnd, second, secondEnd, out, less_);
+        }
+    }
+
+    // The first item of [first, last) that isPast, which holds of none before it and of
+    // all after: found by doubling steps from first, then halving.
+    template <class IsPast>
+    static const Item* firstPast(const Item* first, const Item* last, const IsPast& isPast) {
+        const auto size = static_cast<std::size_t>(last - first);
+        std::size_t bound = 1;
+        while (bound <= size && !isPast(first[bound - 1])) {
+            bound *= 2;
+        }
+        return std::partition_point(first + bound / 2, first + std::min(bound, size),
+                                    [&](const Item& item) { return !isPast(item); });
     }
 
     // Runs a task taken under the lock, unlocked, then what its end allows: a merge of
@@ -255,7 +312,7 @@ private:
         if (isReady) {
             run.state = State::ready;
             if (!isFinalPhase_ && !stopping_) {
-                mergeWithBuddy(lock, run.self);
+                mergeWithPartner(lock, run.self);
             }
         }
         if (!mergedLeft.empty() || !mergedRight.empty()) {
@@ -265,22 +322,20 @@ private:
             lock.lock();
         }
         --busy_;
+        ++changes_;
         if (busy_ == 0 && head_ == nullptr) {
-            posted_.notify_all();
+            quiet_.notify_one();
         }
     }
 
     // The run of the same level beside run that, merged with it, makes an aligned run
     // of the next level; or end.
     RunIterator readyBuddy(RunIterator run) {
-        if (run->isStuck) {
-            return runs_.end();
-        }
         const std::size_t span = std::size_t{1} << run->level;
         RunIterator buddy = runs_.end();
         if ((run->first / span) % 2 == 0) {
             buddy = std::next(run);
-            if (buddy == runs_.end() || buddy->first != run->first + span) {
+            if (buddy == runs_.end() || buddy->isFree || buddy->first != run->first + span) {
                 return runs_.end();
             }
         } else {
@@ -288,24 +343,91 @@ private:
                 return runs_.end();
             }
             buddy = std::prev(run);
-            if (buddy->first + span != run->first) {
+            if (buddy->isFree || buddy->first + span != run->first) {
                 return runs_.end();
             }
         }
-        if (buddy->level != run->level || buddy->state != State::ready || buddy->isStuck) {
+        if (buddy->level != run->level || !isMergeable(*buddy)) {
             return runs_.end();
         }
         return buddy;
     }
 
+    static bool isMergeable(const Run& run) { return run.state == State::ready && !run.isStuck; }
+
+    // A ready neighbour of run's to merge it with: its buddy; else a neighbour at most
+    // twice the size of the run to its right, so that the runs stay few and little is
+    // left to merge at finish (each run so merged is half as large again, which keeps
+    // the items' moves few); or end.
+    RunIterator partnerOf(RunIterator run, bool& isFree) {
+        isFree = false;
+        if (run->isStuck) {
+            return runs_.end();
+        }
+        if (!run->isFree) {
+            const RunIterator buddy = readyBuddy(run);
+            if (buddy != runs_.end()) {
+                return buddy;
+            }
+        }
+        isFree = true;
+        if (run != runs_.begin()) {
+            const RunIterator left = std::prev(run);
+            if (isMergeable(*left) && left->items.size() <= 2 * run->items.size()) {
+                return left;
+            }
+        }
+        const RunIterator right = std::next(run);
+        if (right != runs_.end() && isMergeable(*right) &&
+            run->items.size() <= 2 * right->items.size()) {
+            return right;
+        }
+        return runs_.end();
+    }
+
     // Lock held; released while the merge's buffer is had.
-    void mergeWithBuddy(std::unique_lock<std::mutex>& lock, RunIterator run) {
-        const RunIterator buddy = readyBuddy(run);
+    void mergeWithPartner(std::unique_lock<std::mutex>& lock, RunIterator run) {
+        bool isFree = false;
+        const RunIterator buddy = partnerOf(run, isFree);
         if (buddy == runs_.end()) {
             return;
         }
         const RunIterator left = run->first < buddy->first ? run : buddy;
-        const RunIterator right = left == run ? buddy : run;
+        mergePair(lock, left, left == run ? buddy : run, isFree);
+    }
+
+    // Lock held. A worker with nothing to do merges the two neighbours of the smallest
+    // sum at most idleRatio times apart, so that the runs are fewer whenever the work
+    // lets it (above all after the last batch, while the listing ends); the bound keeps
+    // a large run from being copied for every small one. False when there are none.
+    bool mergeWhileIdle(std::unique_lock<std::mutex>& lock) {
+        RunIterator best = runs_.end();
+        for (RunIterator left = runs_.begin(); left != runs_.end(); ++left) {
+            const RunIterator right = std::next(left);
+            if (right == runs_.end()) {
+                break;
+            }
+            // The sizes of ready runs only: the others' are their tasks'.
+            if (!isMergeable(*left) || !isMergeable(*right)) {
+                continue;
+            }
+            const std::size_t smaller = std::min(left->items.size(), right->items.size());
+            const std::size_t larger = std::max(left->items.size(), right->items.size());
+            if (larger <= idleRatio * std::max<std::size_t>(smaller, 1) &&
+                (best == runs_.end() || pairSize(left) < pairSize(best))) {
+                best = left;
+            }
+        }
+        if (best == runs_.end()) {
+            return false;
+        }
+        mergePair(lock, best, std::next(best), true);
+        return true;
+    }
+
+    // Lock held; released while the merge's buffer is had.
+    void mergePair(std::unique_lock<std::mutex>& lock, RunIterator left, RunIterator right,
+                   bool isFree) {
         left->state = State::claimed;
         right->state = State::claimed;
         const std::size_t total = pairSize(left);
@@ -327,6 +449,7 @@ private:
         }
         startMerge(left, right, std::move(merged));
         ++left->level;
+        left->isFree = isFree;
         wake(lock, true);
     }
 
@@ -351,8 +474,18 @@ private:
         if (head_ == nullptr) {
             return;
         }
+        if (isDraining_) {
+            quiet_.notify_one();
+        }
+        if (spinning_ > 0 && idle_ == 0) {
+            return;
+        }
         if (idle_ > 0) {
-            posted_.notify_one();
+            if (isWindingDown_) {
+                posted_.notify_all();
+            } else {
+                posted_.notify_one();
+            }
             return;
         }
         const std::size_t started = workers_.size() + starting_;
@@ -384,6 +517,25 @@ private:
     void serve() {
         std::unique_lock lock(mutex_);
         while (!stopping_) {
+            if (head_ == nullptr && isWindingDown_) {
+                return;
+            }
+            if (head_ == nullptr && !isFinalPhase_) {
+                // Running while it sets the merge up, so that finish waits for it.
+                ++busy_;
+                const bool hasMerge = mergeWhileIdle(lock);
+                --busy_;
+                ++changes_;
+                if (hasMerge) {
+                    continue;
+                }
+                if (busy_ == 0) {
+                    quiet_.notify_one();
+                }
+            }
+            if (head_ == nullptr && isDraining_ && spinUntilChange(lock)) {
+                continue;
+            }
             if (head_ == nullptr) {
                 ++idle_;
                 posted_.wait(lock);
@@ -398,17 +550,38 @@ private:
 
     // Lock held. The calling thread takes part until nothing is queued or running.
     void drain(std::unique_lock<std::mutex>& lock) {
+        isDraining_ = true;
         while (head_ != nullptr || busy_ > 0) {
+            if (head_ == nullptr && !spinUntilChange(lock)) {
+                quiet_.wait(lock);
+                continue;
+            }
             if (head_ == nullptr) {
-                ++idle_;
-                posted_.wait(lock);
-                --idle_;
                 continue;
             }
             const Task task = take();
             wake(lock, true);
             work(lock, task);
         }
+        isDraining_ = false;
+    }
+
+    // Lock held, released meanwhile. While finish waits on them, the threads look for
+    // work by yielding rather than sleeping: a sleeping thread's wake-up costs Wine
+    // a round trip to its server, and the last steps come one after another. False
+    // when nothing changed for a while (a long task), to sleep after all.
+    bool spinUntilChange(std::unique_lock<std::mutex>& lock) {
+        const std::uint64_t seen = changes_.load();
+        ++spinning_;
+        lock.unlock();
+        bool hasChanged = false;
+        for (int spin = 0; spin < spinLimit && !hasChanged; ++spin) {
+            std::this_thread::yield();
+            hasChanged = changes_.load() != seen;
+        }
+        lock.lock();
+        --spinning_;
+        return hasChanged;
     }
 
     // Lock held, nothing running: the sorted runs one after another, sorted stably as
@@ -431,6 +604,7 @@ private:
         {
             std::unique_lock lock(mutex_);
             stopping_ = true;
+            ++changes_;
             posted_.notify_all();
             started_.wait(lock, [&] { return starting_ == 0; });
             workers.swap(workers_);
@@ -448,6 +622,12 @@ private:
     std::mutex mutex_;
     std::condition_variable posted_;
     std::condition_variable started_;
+    // Where finish waits for work, or for the end of all that runs.
+    std::condition_variable quiet_;
+    bool isDraining_ = false;
+    // Bumped at every change a waiting thread looks for: work posted, a task ended.
+    std::atomic<std::uint64_t> changes_{0};
+    std::size_t spinning_ = 0;
     std::vector<std::thread> workers_;
     std::size_t starting_ = 0;
     std::size_t idle_ = 0;
@@ -455,6 +635,7 @@ private:
     bool hasStartFailed_ = false;
     bool stopping_ = false;
     bool isFinalPhase_ = false;
+    bool isWindingDown_ = false;
     Runs runs_;
     std::size_t nextPiece_ = 0;
     Run* head_ = nullptr;
