@@ -12,9 +12,11 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -53,6 +55,21 @@ QImage painted(QAbstractItemView& view) {
     return view.viewport()->grab().toImage();
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 class TestFileListLayout : public QObject {
@@ -63,6 +80,8 @@ private Q_SLOTS:
     void cleanup();
     void placesScrollsMovesAndSelectsAsAQListView_data();
     void placesScrollsMovesAndSelectsAsAQListView();
+    void paintsTheBarsThatComeInTheRowsFrame_data();
+    void paintsTheBarsThatComeInTheRowsFrame();
 
 private:
     void show(int rows, QSize size);
@@ -205,6 +224,50 @@ void TestFileListLayout::placesScrollsMovesAndSelectsAsAQListView() {
         QTest::mouseClick(reference_->viewport(), Qt::LeftButton, {}, point);
         compare(sampled, "clicked");
     }
+}
+
+void TestFileListLayout::paintsTheBarsThatComeInTheRowsFrame_data() {
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("the vertical bar") << 4 << false;
+    // The vertical bar narrows the rows' room, which changes the other bar's range.
+    QTest::newRow("both bars") << 80 << true;
+}
+
+// From no rows to many, a bar comes: it is painted in the frame that paints the
+// rows, not again in a frame of its own.
+void TestFileListLayout::paintsTheBarsThatComeInTheRowsFrame() {
+    QFETCH(int, nameLength);
+    QFETCH(bool, wide);
+    show(0, QSize(200, 150));
+    QVERIFY(!list_->verticalScrollBar()->isVisible());
+    QVERIFY(!list_->horizontalScrollBar()->isVisible());
+    const PaintCounter rowPaints(*list_->viewport());
+    const PaintCounter verticalPaints(*list_->verticalScrollBar());
+    const PaintCounter horizontalPaints(*list_->horizontalScrollBar());
+    vellicor::NameList names;
+    for (int file = 0; file < 500; ++file) {
+        names.add(
+            fs::path(std::string(static_cast<std::size_t>(nameLength), 'f') + std::to_string(file))
+                .native());
+    }
+    const vellicor::FileRows many = vellicor::fileRows(names, "*.*", rules_);
+    // As in a navigation: the frame was asked for (the other list changed) a while
+    // before the rows come, so that it is due as soon as the event loop runs.
+    reference_->viewport()->update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto noNames = [](std::size_t) {
+        return fs::path();
+    };
+    list_->showRows(many, noNames);
+    QTest::qWait(100);
+    QVERIFY(list_->verticalScrollBar()->isVisible());
+    QCOMPARE(list_->horizontalScrollBar()->isVisible(), wide);
+    QCOMPARE(rowPaints.paints, 1);
+    QCOMPARE(verticalPaints.paints, 1);
+    QCOMPARE(horizontalPaints.paints, wide ? 1 : 0);
+    // Not shown any longer once they go.
+    list_->showRows(rows_, noNames);
 }
 
 QTEST_MAIN(TestFileListLayout)

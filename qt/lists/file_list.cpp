@@ -3,6 +3,7 @@
 #include "qt/lists/file_model.h"
 #include "qt/lists/focus_marks.h"
 
+#include <QCoreApplication>
 #include <QHoverEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -54,6 +55,21 @@ void FileList::showRows(const FileRows& rows,
     // Laid out now rather than at the view's next timer: the list is then painted in
     // the same frame as the directory list and the path box, not in a frame of its own.
     executeDelayedItemsLayout();
+    // What the new rows posted for the list and its bars (a bar that comes or goes,
+    // the updates and the layout that follow) is carried out now rather than after
+    // the frame that was asked for before: a bar shown then would be painted again,
+    // in a frame of its own. A bar that comes can change the other's range, hence
+    // the rounds.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents(this, 0);
+        for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+            // Null would deliver every object's events.
+            if (QWidget* container = bar->parentWidget()) {
+                QCoreApplication::sendPostedEvents(container, 0);
+            }
+            QCoreApplication::sendPostedEvents(bar, 0);
+        }
+    }
 }
 
 int FileList::selectedRow() const {
