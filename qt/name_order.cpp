@@ -657,10 +657,10 @@ public:
     }
 
 private:
-    // From 1 MiB on, mapped.
+    // From 64 KiB on (a run of 4,096 keys and its scratch too), mapped.
     static bool isMapped([[maybe_unused]] std::size_t count) {
 #ifdef __linux__
-        return count * sizeof(Key) >= (std::size_t{1} << 20);
+        return count * sizeof(Key) >= (std::size_t{1} << 16);
 #else
         return false;
 #endif

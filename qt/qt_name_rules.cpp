@@ -49,9 +49,14 @@ private:
     QString name_;
 };
 
-// The rules' order of one listing: an ASCII one ordered as it is read, any other (or
-// one that cannot be so) by the rules at the end, and so is a listing shorter than a
-// run of names read, through the rules' kept buffers. pattern: none for every name.
+// Listings of up to this many names are ordered whole at the end, through the rules'
+// kept buffers (see NameOrder): in less than a millisecond, about what starting a
+// thread and copying the names would cost the window.
+constexpr std::size_t orderedWholeUpTo = 16384;
+
+// The rules' order of one listing: an ASCII one ordered as it is read, from the first
+// run of names read beyond orderedWholeUpTo on; any other (or one that cannot be so)
+// by the rules at the end. pattern: none for every name.
 class QtListingOrder final : public ListingOrder {
 public:
     QtListingOrder(const QtNameRules& rules, std::optional<std::string> pattern)
@@ -64,6 +69,11 @@ public:
             return;
         }
         if (!whileRead_) {
+            if (names.size() <= orderedWholeUpTo) {
+                return;
+            }
+            // Told of every name read so far at once.
+            from = 0;
             try {
                 const std::optional<WildcardPattern> prepared =
                     pattern_ ? std::optional<WildcardPattern>(toQString(*pattern_)) : std::nullopt;

@@ -21,9 +21,10 @@ public:
     void inOrder(const NameList& names, std::vector<std::uint32_t>& order) const override;
     void matchingInOrder(const NameList& names, std::string_view pattern,
                          std::vector<std::uint32_t>& order) const override;
-    // Orders an ASCII listing as it is read (see AsciiOrderWhileRead); any other is
-    // ordered whole at the end, as inOrder and matchingInOrder order it. Each order
-    // made is used on one thread; its finish may order through these rules' buffers.
+    // Orders an ASCII listing of more than 16,384 names as it is read (see
+    // AsciiOrderWhileRead); any other is ordered whole at the end, as inOrder and
+    // matchingInOrder order it. Each order made is used on one thread; its finish may
+    // order through these rules' buffers.
     [[nodiscard]] std::unique_ptr<ListingOrder> listingOrder() const override;
     [[nodiscard]] std::unique_ptr<ListingOrder>
     matchingListingOrder(std::string_view pattern) const override;

@@ -479,9 +479,10 @@ void TestNameOrder::rulesOrderAsTheyRead_data() {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<int>("perRead");
 
-    const QStringList files = numbered(QStringLiteral("gauge"), 3000, 5, QStringLiteral(".bmp")) +
-                              numbered(QStringLiteral("Panel"), 3000, 5, QStringLiteral(".CFG")) +
-                              numbered(QStringLiteral("sound"), 3000, 5, QStringLiteral(".cfg")) +
+    // Past the names that the rules order whole once read.
+    const QStringList files = numbered(QStringLiteral("gauge"), 10000, 5, QStringLiteral(".bmp")) +
+                              numbered(QStringLiteral("Panel"), 10000, 5, QStringLiteral(".CFG")) +
+                              numbered(QStringLiteral("sound"), 10000, 5, QStringLiteral(".cfg")) +
                               caseVariants(QStringLiteral("panel.cfg"));
     QTest::newRow("ASCII") << files << 4096;
     QTest::newRow("ASCII, a run of 1,000") << files << 1000;
@@ -493,12 +494,14 @@ void TestNameOrder::rulesOrderAsTheyRead_data() {
         return names;
     };
     QTest::newRow("not ASCII in the first run") << withUmlauts(10) << 4096;
-    QTest::newRow("not ASCII in a later run") << withUmlauts(5000) << 4096;
+    QTest::newRow("not ASCII in a later run") << withUmlauts(26000) << 4096;
     QTest::newRow("not ASCII after the last run") << withUmlauts(files.size() - 2) << 4096;
     QStringList beyond = files;
-    beyond[4500] = QStringLiteral("\U00010400.cfg");
+    beyond[16500] = QStringLiteral("\U00010400.cfg");
     QTest::newRow("beyond the BMP") << beyond << 1000;
     QTest::newRow("fewer names than a run") << files.mid(0, 4000) << 4096;
+    QTest::newRow("as many names as are ordered whole") << files.mid(0, 16384) << 4096;
+    QTest::newRow("one name more") << files.mid(0, 16385) << 1;
     QTest::newRow("no names") << QStringList() << 4096;
 }
 
@@ -532,7 +535,7 @@ void TestNameOrder::rulesOrderAsTheyRead() {
 // Orders left unfinished, as a failed listing leaves them, stop their work; one made
 // after orders as if alone.
 void TestNameOrder::stopsUnfinished() {
-    const QStringList names = numbered(QStringLiteral("Gauge"), 20000, 6, QStringLiteral(".bmp"));
+    const QStringList names = numbered(QStringLiteral("Gauge"), 30000, 6, QStringLiteral(".bmp"));
     for (const int perRead : {4096, 1, 0}) {
         for (int time = 0; time < 5; ++time) {
             vellicor::AsciiOrderWhileRead order;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using vellicor::test::failingAllocations;
@@ -98,23 +99,28 @@ void TestNameOrderThreadStart::ordersWhileReadAsOnOneThread_data() {
 void TestNameOrderThreadStart::ordersWhileReadAsOnOneThread() {
     QFETCH(bool, isSmallOnly);
     QFETCH(int, allowed);
-    constexpr std::size_t perRead = 500;
-    std::mt19937 random(20261226);
-    vellicor::NameList whole;
-    // The listing as each read is told of it, made beforehand: nothing of the test's
-    // own fails.
-    std::vector<vellicor::NameList> sofar;
-    for (int i = 0; i < 3200; ++i) {
-        const QString name = (i % 2 == 0 ? QStringLiteral("Gauge") : QStringLiteral("gauge")) +
-                             QString::number(random() % 1000);
-        QVERIFY(whole.add(name.toStdString()));
-        if (whole.size() % perRead == 0) {
-            sofar.push_back(whole);
+    // Past the names the rules order whole once read, so that they order this listing
+    // as it is read too.
+    constexpr std::size_t perRead = 2000;
+    // The listing as each read is told of it, made once beforehand: nothing of the
+    // test's own fails.
+    static const auto [whole, sofar, expected] = [] {
+        std::mt19937 random(20261226);
+        vellicor::NameList names;
+        std::vector<vellicor::NameList> prefixes;
+        for (int i = 0; i < 21000; ++i) {
+            const QString name = (i % 2 == 0 ? QStringLiteral("Gauge") : QStringLiteral("gauge")) +
+                                 QString::number(random() % 1000);
+            names.add(name.toStdString());
+            if (names.size() % perRead == 0) {
+                prefixes.push_back(names);
+            }
         }
-    }
-    std::vector<std::uint32_t> expected;
-    vellicor::NameOrder(SIZE_MAX, 1).orderAllAscii(whole, expected);
-    const auto readAll = [&sofar](auto& order) {
+        std::vector<std::uint32_t> order;
+        vellicor::NameOrder(SIZE_MAX, 1).orderAllAscii(names, order);
+        return std::make_tuple(names, prefixes, order);
+    }();
+    const auto readAll = [](auto& order) {
         for (std::size_t read = 0; read < sofar.size(); ++read) {
             order.read(sofar[read], read * perRead);
         }
