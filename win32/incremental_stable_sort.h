@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -37,7 +38,8 @@ namespace vellicor::win32 {
 //   sort.add(b.data(), b.size());
 //   sort.finish(tail.data(), tail.size(), sorted);
 //   // sorted == the kept items of a, b and tail, std::stable_sort'ed by less
-template <class Item, class Less, class Keep> class IncrementalStableSort {
+template <class Item, class Less, class Keep, class Allocator = std::allocator<Item>>
+class IncrementalStableSort {
 public:
     // How many of a batch's items a worker sorts at a time, and how many of a merge's
     // output items one thread makes.
@@ -46,11 +48,15 @@ public:
         std::size_t merged = 2048;
     };
 
-    IncrementalStableSort(Less less, Keep keep, unsigned threads, Pieces pieces = {})
-        : less_(std::move(less))
+    // The sort's own copies and runs are had from allocator.
+    IncrementalStableSort(Less less, Keep keep, unsigned threads, Pieces pieces = {},
+                          const Allocator& allocator = Allocator())
+        : allocator_(allocator)
+        , less_(std::move(less))
         , keep_(std::move(keep))
         , sortPiece_(std::max<std::size_t>(pieces.sorted, 1))
-        , mergePiece_(std::max<std::size_t>(pieces.merged, 1)) {
+        , mergePiece_(std::max<std::size_t>(pieces.merged, 1))
+        , runs_(RunAllocator(allocator)) {
         // Reserved, so that keeping a started worker cannot fail.
         try {
             workers_.reserve(threads > 1 ? threads - 1 : 0);
@@ -91,7 +97,7 @@ public:
             const RunIterator right = std::next(left);
             const std::size_t total = pairSize(left);
             lock.unlock();
-            std::vector<Item> merged;
+            Items merged(allocator_);
             bool hasBuffer = true;
             try {
                 merged.resize(total);
@@ -113,11 +119,15 @@ public:
         if (runs_.empty()) {
             sorted.clear();
         } else {
-            sorted = std::move(runs_.front().items);
+            sorted.assign(runs_.front().items.begin(), runs_.front().items.end());
         }
     }
 
 private:
+    using Items = std::vector<Item, Allocator>;
+    struct Run;
+    using RunAllocator = typename std::allocator_traits<Allocator>::template rebind_alloc<Run>;
+
     // queued: to be sorted; claimed: to be merged with its buddy, once the buffer is had.
     enum class State { queued, sorting, ready, claimed, merging };
 
@@ -137,16 +147,21 @@ private:
         State state = State::queued;
         // Its background merge's buffer could not be had: finish merges it.
         bool isStuck = false;
-        std::vector<Item> items;
-        std::vector<Item> left;
-        std::vector<Item> right;
+        explicit Run(const Allocator& allocator)
+            : items(allocator)
+            , left(allocator)
+            , right(allocator) {}
+
+        Items items;
+        Items left;
+        Items right;
         std::size_t shares = 0;
         std::size_t sharesTaken = 0;
         std::size_t sharesDone = 0;
-        typename std::list<Run>::iterator self;
+        typename std::list<Run, RunAllocator>::iterator self;
         Run* nextTask = nullptr;
     };
-    using Runs = std::list<Run>;
+    using Runs = std::list<Run, RunAllocator>;
     using RunIterator = typename Runs::iterator;
 
     struct Task {
@@ -178,9 +193,9 @@ private:
             return;
         }
         // Copied before the lock, and kept apart until every copy is made.
-        Runs pieces;
+        Runs pieces{RunAllocator(allocator_)};
         for (std::size_t begin = 0; begin < count; begin += pieceSize) {
-            Run& piece = pieces.emplace_back();
+            Run& piece = pieces.emplace_back(allocator_);
             piece.items.assign(items + begin, items + std::min(count, begin + pieceSize));
         }
         std::unique_lock lock(mutex_);
@@ -299,8 +314,8 @@ private:
     void work(std::unique_lock<std::mutex>& lock, const Task& task) {
         lock.unlock();
         execute(task);
-        std::vector<Item> mergedLeft;
-        std::vector<Item> mergedRight;
+        Items mergedLeft(allocator_);
+        Items mergedRight(allocator_);
         lock.lock();
         Run& run = *task.run;
         bool isReady = task.isSort;
@@ -317,8 +332,8 @@ private:
         }
         if (!mergedLeft.empty() || !mergedRight.empty()) {
             lock.unlock();
-            mergedLeft = {};
-            mergedRight = {};
+            mergedLeft = Items(allocator_);
+            mergedRight = Items(allocator_);
             lock.lock();
         }
         --busy_;
@@ -432,7 +447,7 @@ private:
         right->state = State::claimed;
         const std::size_t total = pairSize(left);
         lock.unlock();
-        std::vector<Item> merged;
+        Items merged(allocator_);
         bool hasBuffer = true;
         try {
             merged.resize(total);
@@ -455,7 +470,7 @@ private:
 
     // Lock held. Left becomes the merge of itself and its right neighbour, in shares
     // posted as tasks.
-    void startMerge(RunIterator left, RunIterator right, std::vector<Item>&& merged) {
+    void startMerge(RunIterator left, RunIterator right, Items&& merged) {
         left->left = std::move(left->items);
         left->right = std::move(right->items);
         left->items = std::move(merged);
@@ -614,6 +629,7 @@ private:
         }
     }
 
+    Allocator allocator_;
     Less less_;
     Keep keep_;
     std::size_t sortPiece_;

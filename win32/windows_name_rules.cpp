@@ -124,6 +124,58 @@ struct ListedNameMatches {
     }
 };
 
+// The memory of one listing's order, given back to the system whole when the order
+// ends: blocks freed to the process heap stay in the working set.
+class OrderHeap {
+public:
+    OrderHeap()
+        : heap_(HeapCreate(0, 0, 0)) {}
+    OrderHeap(const OrderHeap&) = delete;
+    OrderHeap& operator=(const OrderHeap&) = delete;
+    OrderHeap(OrderHeap&&) = delete;
+    OrderHeap& operator=(OrderHeap&&) = delete;
+    ~OrderHeap() {
+        if (heap_ != nullptr) {
+            HeapDestroy(heap_);
+        }
+    }
+
+    // The process heap where no heap of its own could be had.
+    [[nodiscard]] HANDLE handle() const { return heap_ != nullptr ? heap_ : GetProcessHeap(); }
+
+private:
+    HANDLE heap_;
+};
+
+template <class T> class HeapAllocator {
+public:
+    using value_type = T;
+
+    explicit HeapAllocator(HANDLE heap)
+        : heap_(heap) {}
+    template <class Other>
+    explicit(false) HeapAllocator(const HeapAllocator<Other>& other)
+        : heap_(other.heap()) {}
+
+    T* allocate(std::size_t count) {
+        void* memory =
+            count <= SIZE_MAX / sizeof(T) ? HeapAlloc(heap_, 0, count * sizeof(T)) : nullptr;
+        if (memory == nullptr) {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, std::size_t /*count*/) noexcept { HeapFree(heap_, 0, memory); }
+
+    [[nodiscard]] HANDLE heap() const { return heap_; }
+    friend bool operator==(const HeapAllocator& left, const HeapAllocator& right) {
+        return left.heap_ == right.heap_;
+    }
+
+private:
+    HANDLE heap_;
+};
+
 // Beside the reading thread, a worker on each other core; finish uses the reading
 // thread too.
 unsigned listingThreads() {
@@ -136,7 +188,8 @@ unsigned listingThreads() {
 class WindowsListingOrder final : public ListingOrder {
 public:
     explicit WindowsListingOrder(std::optional<std::wstring> wildcard)
-        : wildcard_(std::move(wildcard)) {}
+        : wildcard_(std::move(wildcard))
+        , batch_(HeapAllocator<ListedName>(heap_.handle())) {}
 
     void read(const NameList& names, std::size_t from) override {
         if (hasFailed_ || from >= names.size()) {
@@ -152,7 +205,8 @@ public:
                 const bool isEveryName = !wildcard_ || matchesEveryName(*wildcard_);
                 sort_.emplace(ListedNameBefore{},
                               ListedNameMatches{wildcard_.value_or(std::wstring()), isEveryName},
-                              listingThreads());
+                              listingThreads(), ListingSort::Pieces{},
+                              HeapAllocator<ListedName>(heap_.handle()));
             }
             sort_->add(batch_.data(), batch_.size());
             told_ = names.size();
@@ -194,7 +248,7 @@ private:
         const NameList::View text = names.text();
         const std::vector<std::uint32_t>& ends = names.ends();
         const std::size_t start = from == 0 ? 0 : ends[from - 1];
-        std::wstring& copy = copies_.emplace_back();
+        Text& copy = copies_.emplace_back(HeapAllocator<wchar_t>(heap_.handle()));
         copy.resize(ends.back() - start + (names.size() - from));
         batch_.reserve(names.size() - from);
         wchar_t* next = copy.data();
@@ -211,16 +265,23 @@ private:
 
     void release() {
         sort_.reset();
-        copies_ = {};
-        batch_ = {};
+        copies_.clear();
+        batch_.clear();
+        batch_.shrink_to_fit();
     }
+
+    using Text = std::vector<wchar_t, HeapAllocator<wchar_t>>;
+    using ListingSort = IncrementalStableSort<ListedName, ListedNameBefore, ListedNameMatches,
+                                              HeapAllocator<ListedName>>;
 
     // Absent for inOrder's order.
     std::optional<std::wstring> wildcard_;
-    // A deque never moves its strings, whose text the workers read.
-    std::deque<std::wstring> copies_;
-    std::vector<ListedName> batch_;
-    std::optional<IncrementalStableSort<ListedName, ListedNameBefore, ListedNameMatches>> sort_;
+    // Before the containers that use it, so that it goes after them.
+    OrderHeap heap_;
+    // Their text, which the workers read, stays where it is as more are added.
+    std::deque<Text> copies_;
+    std::vector<ListedName, HeapAllocator<ListedName>> batch_;
+    std::optional<ListingSort> sort_;
     std::size_t told_ = 0;
     bool hasFailed_ = false;
 };
