@@ -296,8 +296,9 @@ TEST(WindowsNameRules, endsAListingOrderDestroyedUnfinished) {
     }
 }
 
-// Each allocation of a listing's order failed in turn (a copy of a batch, a piece, a
-// merge's buffer, a worker's start): the order is the same, made on fewer threads, on
+// Each of a listing order's allocations from the program's heap failed in turn (a
+// worker's start, a place for a batch's copy, the sorted names; the copies and runs
+// come from the order's own heap): the order is the same, made on fewer threads, on
 // the calling thread, or from the whole listing at finish.
 TEST(WindowsNameRules, ordersAListingWhileItIsReadWhenMemoryFails) {
     const WindowsNameRules rules;
