@@ -98,12 +98,7 @@ public:
             const std::size_t total = pairSize(left);
             lock.unlock();
             Items merged(allocator_);
-            bool hasBuffer = true;
-            try {
-                merged.resize(total);
-            } catch (const std::bad_alloc&) {
-                hasBuffer = false;
-            }
+            const bool hasBuffer = isResized(merged, total);
             lock.lock();
             if (!hasBuffer) {
                 gather(sorted);
@@ -136,6 +131,17 @@ private:
     static constexpr std::size_t gallopRatio = 8;
     static constexpr std::size_t idleRatio = 32;
     static constexpr int spinLimit = 20000;
+
+    // Whether items could be given count items: a merge without its buffer is left to
+    // the others and to finish.
+    static bool isResized(Items& items, std::size_t count) {
+        try {
+            items.resize(count);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
 
     // A stretch of the added items, pieces [first, first + 2^level) while merged with its
     // buddies (isFree once merged by size instead): sorted once ready, or being made
@@ -448,12 +454,7 @@ private:
         const std::size_t total = pairSize(left);
         lock.unlock();
         Items merged(allocator_);
-        bool hasBuffer = true;
-        try {
-            merged.resize(total);
-        } catch (const std::bad_alloc&) {
-            hasBuffer = false;
-        }
+        const bool hasBuffer = isResized(merged, total);
         lock.lock();
         if (!hasBuffer) {
             left->state = State::ready;
