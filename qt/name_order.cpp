@@ -601,12 +601,6 @@ bool isSameHead(const Key& a, const Key& b) {
     return a.head == b.head && a.next == b.next;
 }
 
-bool isAsciiText(NameList::View text) {
-    return std::all_of(text.begin(), text.end(), [](NameList::Char unit) {
-        return static_cast<std::make_unsigned_t<NameList::Char>>(unit) < 0x80;
-    });
-}
-
 // Room for keys, not zero-filled (every key is written before it is read). A large
 // room is mapped from the system apart from the heap and given back to it when freed:
 // made and freed among the growing listing's own blocks, it would leave the heap holes
@@ -1321,6 +1315,12 @@ std::vector<std::size_t> caseInsensitiveAsciiOrder(const NameList& names) {
     std::vector<std::uint32_t> order;
     sorter.orderAllAscii(names, order);
     return widened(order);
+}
+
+bool isAsciiText(NameList::View text) {
+    return std::all_of(text.begin(), text.end(), [](NameList::Char unit) {
+        return static_cast<std::make_unsigned_t<NameList::Char>>(unit) < 0x80;
+    });
 }
 
 } // namespace vellicor

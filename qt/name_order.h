@@ -110,4 +110,8 @@ private:
 caseInsensitiveAsciiOrder(const NameList& names, const std::vector<std::size_t>& picked);
 [[nodiscard]] std::vector<std::size_t> caseInsensitiveAsciiOrder(const NameList& names);
 
+// Whether names' units are all ASCII, which decode to themselves: such names are
+// matched and ordered from their own buffer, with no decoded copy.
+[[nodiscard]] bool isAsciiText(NameList::View text);
+
 } // namespace vellicor

@@ -18,15 +18,6 @@ namespace vellicor {
 
 namespace {
 
-// A listing all in ASCII, as most are, decodes to the same units: it is matched and
-// ordered from its own buffer, with no decoded copy.
-bool isAscii(const NameList& names) {
-    const NameList::View text = names.text();
-    return std::all_of(text.begin(), text.end(), [](NameList::Char unit) {
-        return static_cast<std::make_unsigned_t<NameList::Char>>(unit) < 0x80;
-    });
-}
-
 // Whether an ASCII name matches a pattern, through a buffer of its own: each thread
 // that matches has a copy.
 class AsciiMatch {
@@ -129,7 +120,7 @@ std::string QtNameRules::decodedPath(const std::filesystem::path& path) const {
 }
 
 void QtNameRules::inOrder(const NameList& names, std::vector<std::uint32_t>& order) const {
-    if (isAscii(names)) {
+    if (isAsciiText(names.text())) {
         order_.orderAllAscii(names, order);
         return;
     }
@@ -149,7 +140,7 @@ void QtNameRules::matchingInOrder(const NameList& names, std::string_view patter
         return;
     }
     const WildcardPattern prepared(toQString(pattern));
-    if (isAscii(names)) {
+    if (isAsciiText(names.text())) {
         if (prepared.matchesEverything()) {
             order_.orderAllAscii(names, order);
             return;

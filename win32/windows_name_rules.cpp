@@ -41,6 +41,13 @@ unsigned sortThreads(std::size_t count) {
 
 // Explorer's order; names equal to it (Windows' own file systems hold no two names
 // that differ only in case, but a case-sensitive folder may) by their code units.
+// Both names are followed by a NUL, as the call wants them.
+bool isBefore(std::wstring_view left, std::wstring_view right) {
+    const int order = StrCmpLogicalW(left.data(), right.data());
+    return order != 0 ? order < 0 : left < right;
+}
+
+// The indexes in isBefore's order, stably.
 void putInOrder(const NameList& names, std::vector<std::uint32_t>& indexes) {
     // The calls want terminated strings: the names are copied once, each followed by
     // a NUL, into one buffer. Being one block, a large listing's copy goes back to the
@@ -57,11 +64,11 @@ void putInOrder(const NameList& names, std::vector<std::uint32_t>& indexes) {
     }
     // A name's copy starts its own index past the listing's start of it.
     const auto copyOf = [&](std::size_t index) {
-        return terminated.c_str() + (index == 0 ? 0 : ends[index - 1]) + index;
+        const std::size_t start = index == 0 ? 0 : ends[index - 1];
+        return std::wstring_view(terminated.c_str() + start + index, ends[index] - start);
     };
     const auto before = [&](std::uint32_t left, std::uint32_t right) {
-        const int order = StrCmpLogicalW(copyOf(left), copyOf(right));
-        return order != 0 ? order < 0 : names[left] < names[right];
+        return isBefore(copyOf(left), copyOf(right));
     };
     parallelStableSort(indexes, before, sortThreads(indexes.size()));
 }
@@ -108,10 +115,7 @@ struct ListedName {
 // putInOrder's order.
 struct ListedNameBefore {
     bool operator()(const ListedName& left, const ListedName& right) const {
-        const int order = StrCmpLogicalW(left.text, right.text);
-        return order != 0 ? order < 0
-                          : std::wstring_view(left.text, left.size) <
-                                std::wstring_view(right.text, right.size);
+        return isBefore({left.text, left.size}, {right.text, right.size});
     }
 };
 
